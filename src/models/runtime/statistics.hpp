@@ -1,0 +1,30 @@
+#pragma once
+// Descriptive statistics, least squares and the inverse normal.
+
+#include <cstdint>
+#include <span>
+
+#include "models/runtime/readers.hpp"
+#include "models/runtime/result.hpp"
+
+namespace vorak::models {
+
+struct LinearFit {
+    double slope;
+    double intercept;
+    double r_squared;
+};
+
+// Sum in index order divided by the count; 0 for an empty series.
+double mean(std::span<const double> values);
+double sample_std(std::span<const double> values);
+double population_std(std::span<const double> values);
+double population_variance(std::span<const double> values);
+// window must be at least 1 (callers check values taken from the data).
+Series rolling_population_std(std::span<const double> values, std::uint64_t window);
+Expected<LinearFit> simple_linear_regression(std::span<const double> x, std::span<const double> y);
+Expected<double> pearson_correlation(std::span<const double> x, std::span<const double> y);
+Expected<Series> ols_coefficients(const Design& rows, std::span<const double> y);
+double inverse_normal_cdf(double p);
+
+}  // namespace vorak::models
