@@ -1,0 +1,137 @@
+#include "models/runtime/readers.hpp"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace vorak::models {
+
+namespace {
+
+// The member `key` of a row when the row is an object holding it.
+const nlohmann::json* find_member(const DataRow& row, std::string_view key) {
+    if (!row.is_object()) return nullptr;
+    auto found = row.find(key);
+    if (found == row.end()) return nullptr;
+    return &*found;
+}
+
+Expected<Series> series_with_minimum(DataRows rows, std::string_view key, std::size_t minimum,
+                                     std::string_view error_format) {
+    Series values = collect_numeric_field(rows, key);
+    if (values.size() < minimum) return ModelError{fmt::format(fmt::runtime(error_format), key)};
+    return values;
+}
+
+}  // namespace
+
+Series collect_numeric_field(DataRows rows, std::string_view key) {
+    Series out;
+    for (const DataRow& row : rows) {
+        const nlohmann::json* value = find_member(row, key);
+        if (value != nullptr && value->is_number()) out.push_back(value->get<double>());
+    }
+    return out;
+}
+
+Expected<Series> extract_series(DataRows rows, std::string_view key) {
+    return series_with_minimum(rows, key, 2, "data must contain at least two numeric '{}' values");
+}
+
+Expected<Series> extract_nonempty_series(DataRows rows, std::string_view key) {
+    return series_with_minimum(rows, key, 1, "data must contain at least one numeric '{}' value");
+}
+
+double param_f64(DataRows rows, std::string_view key, double fallback) {
+    if (rows.empty()) return fallback;
+    const nlohmann::json* value = find_member(rows.front(), key);
+    if (value == nullptr || !value->is_number()) return fallback;
+    return value->get<double>();
+}
+
+std::uint64_t param_u64(DataRows rows, std::string_view key, std::uint64_t fallback) {
+    if (rows.empty()) return fallback;
+    const nlohmann::json* value = find_member(rows.front(), key);
+    if (value == nullptr) return fallback;
+    if (value->is_number_unsigned()) return value->get<std::uint64_t>();
+    // A non-negative integer built in code (not parsed) is held as the signed
+    // kind; it is the same JSON value, so it counts too.
+    if (value->is_number_integer() && value->get<std::int64_t>() >= 0) {
+        return static_cast<std::uint64_t>(value->get<std::int64_t>());
+    }
+    return fallback;
+}
+
+Series collect_array_numbers(const nlohmann::json& values) {
+    Series out;
+    if (!values.is_array()) return out;
+    for (const nlohmann::json& value : values) {
+        if (value.is_number()) out.push_back(value.get<double>());
+    }
+    return out;
+}
+
+Expected<Series> simple_returns(std::span<const double> prices) {
+    Series out;
+    if (prices.size() < 2) return out;
+    out.reserve(prices.size() - 1);
+    for (std::size_t i = 0; i + 1 < prices.size(); ++i) {
+        if (prices[i] == 0.0) return ModelError{"close cannot be zero when calculating returns"};
+        out.push_back(prices[i + 1] / prices[i] - 1.0);
+    }
+    return out;
+}
+
+Expected<Series> log_returns(std::span<const double> prices) {
+    Series out;
+    if (prices.size() < 2) return out;
+    out.reserve(prices.size() - 1);
+    for (std::size_t i = 0; i + 1 < prices.size(); ++i) {
+        if (prices[i] <= 0.0 || prices[i + 1] <= 0.0) {
+            return ModelError{"close prices must be positive for log returns"};
+        }
+        out.push_back(std::log(prices[i + 1] / prices[i]));
+    }
+    return out;
+}
+
+Design linear_design_rows(std::span<const double> x) {
+    Design rows;
+    rows.reserve(x.size());
+    for (double v : x) rows.push_back({1.0, v});
+    return rows;
+}
+
+Design polynomial_design_rows(std::span<const double> x, std::uint32_t degree) {
+    Design rows;
+    rows.reserve(x.size());
+    for (double v : x) rows.push_back(powers_of_value(v, 0, degree));
+    return rows;
+}
+
+Series powers_of_value(double x, std::uint32_t lo, std::uint32_t hi) {
+    Series out;
+    if (hi < lo) return out;
+    out.reserve(std::size_t{hi} - lo + 1);
+    // A 64-bit counter, so that hi = 2^32 - 1 ends the loop.
+    for (std::uint64_t e = lo; e <= hi; ++e) out.push_back(std::pow(x, static_cast<double>(e)));
+    return out;
+}
+
+Series index_range_f64(std::uint64_t lo, std::uint64_t hi) {
+    Series out;
+    if (hi <= lo) return out;
+    out.reserve(hi - lo);
+    for (std::uint64_t i = lo; i < hi; ++i) out.push_back(static_cast<double>(i));
+    return out;
+}
+
+Series elementwise_product(std::span<const double> a, std::span<const double> b) {
+    std::size_t n = std::min(a.size(), b.size());
+    Series out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) out.push_back(a[i] * b[i]);
+    return out;
+}
+
+}  // namespace vorak::models

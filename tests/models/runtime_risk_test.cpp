@@ -1,0 +1,105 @@
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "models/runtime/risk.hpp"
+
+namespace vorak::models {
+namespace {
+
+const Series kReturns{0.03, -0.05, 0.04, -0.02, 0.01};  // unsorted on purpose
+
+struct QuantileCase {
+    double p;
+    double expected;
+};
+
+class QuantileSorted : public ::testing::TestWithParam<QuantileCase> {};
+
+TEST_P(QuantileSorted, InterpolatesWithinTheSeries) {
+    Series s{1, 2, 3, 4, 5};
+    EXPECT_NEAR(quantile_sorted(s, GetParam().p), GetParam().expected, 1e-15) << GetParam().p;
+}
+
+// p outside [0, 1] is held at the ends: never a read before the first or past the last value.
+INSTANTIATE_TEST_SUITE_P(Risk, QuantileSorted,
+                         ::testing::Values(QuantileCase{0.05, 1.2}, QuantileCase{0.0, 1.0}, QuantileCase{1.0, 5.0},
+                                           QuantileCase{0.5, 3.0}, QuantileCase{0.9, 4.6},
+                                           QuantileCase{-0.5, 1.0}, QuantileCase{1.1, 5.0},
+                                           QuantileCase{1.0 + 1e-15, 5.0}, QuantileCase{1e300, 5.0},
+                                           QuantileCase{std::numeric_limits<double>::infinity(), 5.0},
+                                           QuantileCase{NAN, 1.0}));
+
+TEST(Risk, QuantileOfOneValueOrNone) {
+    EXPECT_EQ(quantile_sorted(Series{7}, 0.3), 7.0);
+    EXPECT_EQ(quantile_sorted(Series{7}, 3.0), 7.0);
+    EXPECT_TRUE(std::isnan(quantile_sorted(Series{}, 0.5)));
+}
+
+TEST(Risk, HistoricalVarAndExpectedShortfall) {
+    EXPECT_NEAR(var_of_series(kReturns, 0.95), 0.044, 1e-15);
+    EXPECT_NEAR(var_of_series(kReturns, 0.5), -0.01, 1e-15);
+    EXPECT_NEAR(cvar_of_series(kReturns, 0.95), 0.05, 1e-15);
+    EXPECT_NEAR(cvar_of_series(kReturns, 0.5), 0.02, 1e-15);
+    for (double v : {var_of_series(Series{}, 0.95), cvar_of_series(Series{}, 0.95)}) {
+        EXPECT_EQ(v, 0.0);
+        EXPECT_TRUE(std::signbit(v));
+    }
+    // A negative confidence puts the position past the end: the largest value.
+    EXPECT_NEAR(var_of_series(kReturns, -0.5), -0.04, 1e-15);
+    EXPECT_NEAR(cvar_of_series(kReturns, -0.5), -0.002, 1e-15);
+    // The input is not reordered.
+    EXPECT_EQ(kReturns, (Series{0.03, -0.05, 0.04, -0.02, 0.01}));
+}
+
+TEST(Risk, NanInASeriesSortsLast) {
+    Series with_nan{0.03, NAN, -0.05, 0.04};
+    EXPECT_NEAR(var_of_series(with_nan, 1.0), 0.05, 1e-15);
+    EXPECT_TRUE(std::isnan(var_of_series(with_nan, 0.0)));
+}
+
+TEST(Risk, Filters) {
+    EXPECT_EQ(values_at_or_below(Series{3, 1, 2, 1}, 2), (Series{1, 2, 1}));
+    EXPECT_TRUE(values_at_or_below(Series{3}, 2).empty());
+    EXPECT_EQ(downside_squared_deviations(Series{-1, 0, 2, -3}, 0), (Series{1, 9}));
+    EXPECT_TRUE(downside_squared_deviations(Series{0, 1}, 0).empty());
+}
+
+TEST(Risk, MaxDrawdown) {
+    EXPECT_DOUBLE_EQ(max_drawdown_of_series(Series{100, 120, 90, 130}), 0.25);
+    EXPECT_EQ(max_drawdown_of_series(Series{100}), 0.0);
+    EXPECT_EQ(max_drawdown_of_series(Series{1, 2, 3}), 0.0);
+    EXPECT_EQ(max_drawdown_of_series(Series{}), 0.0);
+    EXPECT_DOUBLE_EQ(max_drawdown_of_series(Series{100, 50, 120, 30, 60}), 0.75);
+    EXPECT_EQ(max_drawdown_of_series(Series{0, 0, 0}), 0.0);  // 0/0 is ignored
+}
+
+TEST(Risk, SharpeAndSortino) {
+    EXPECT_EQ(sharpe_of_series(Series{0.01, 0.01}, 0.0), 0.0);
+    EXPECT_EQ(sharpe_of_series(Series{0.01}, 0.0), 0.0);
+    EXPECT_EQ(sharpe_of_series(Series{}, 0.0), 0.0);
+    // mean 0.02, sample std 0.01: (0.02 - 0.005) / 0.01.
+    EXPECT_NEAR(sharpe_of_series(Series{0.01, 0.02, 0.03}, 0.005), 1.5, 1e-12);
+
+    EXPECT_EQ(sortino_of_series(Series{0.01, 0.02}, 0.0), 0.0);
+    EXPECT_EQ(sortino_of_series(Series{}, 0.0), 0.0);
+    EXPECT_NEAR(sortino_of_series(Series{-0.02, 0.04}, 0.0), 0.5, 1e-15);
+    // The downside mean runs over the returns below the target only.
+    EXPECT_NEAR(sortino_of_series(Series{-0.02, 0.04, 0.04, -0.04}, 0.0), 0.005 / std::sqrt(0.001), 1e-12);
+}
+
+TEST(Risk, SharedErrorTexts) {
+    EXPECT_EQ(missing_inputs_error("real_options_valuation", "project cash flows, volatility, and option parameters"),
+              "model 'real_options_valuation' requires project cash flows, volatility, and option parameters. "
+              "Supply them via additional fields in the data payload, or load pre-trained weights. Without them, "
+              "this model cannot produce a deterministic result.");
+    // Braces in the inserted texts are taken as they stand.
+    EXPECT_EQ(trained_model_error("m{}"),
+              "model 'm{}' requires a trained model (weights/checkpoint). No trained weights file has been loaded. "
+              "Train the model and supply weights via the model registry before calling this endpoint.");
+}
+
+}  // namespace
+}  // namespace vorak::models

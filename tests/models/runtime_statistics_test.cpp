@@ -1,0 +1,139 @@
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "models/runtime/statistics.hpp"
+
+namespace vorak::models {
+namespace {
+
+TEST(Statistics, DeviationsAndVariance) {
+    Series v{1.0, 2.0, 3.0, 4.0};
+    EXPECT_DOUBLE_EQ(mean(v), 2.5);
+    EXPECT_DOUBLE_EQ(sample_std(v), std::sqrt(5.0 / 3.0));
+    EXPECT_DOUBLE_EQ(population_std(v), std::sqrt(1.25));
+    EXPECT_DOUBLE_EQ(population_variance(v), 1.25);
+    for (const Series& short_series : {Series{7.0}, Series{}}) {
+        EXPECT_EQ(sample_std(short_series), 0.0);
+        EXPECT_EQ(population_std(short_series), 0.0);
+        EXPECT_EQ(population_variance(short_series), 0.0);
+    }
+    EXPECT_EQ(mean(Series{}), 0.0);
+}
+
+TEST(Statistics, RollingPopulationStdMeasuresEachWindowAfresh) {
+    Series v{1.0, 2.0, 3.0, 4.0};
+    EXPECT_EQ(rolling_population_std(v, 2), (Series{0.5, 0.5, 0.5}));
+    EXPECT_TRUE(rolling_population_std(v, 5).empty());
+    EXPECT_EQ(rolling_population_std(v, 1), (Series{0.0, 0.0, 0.0, 0.0}));
+    EXPECT_TRUE(rolling_population_std(v, 0).empty());
+    // A huge level shift would leave residue in a running update; a fresh
+    // window of equal values is exactly 0.
+    Series shift{1e16, 1.0, 1.0, 1.0};
+    Series r = rolling_population_std(shift, 3);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1], 0.0);
+    EXPECT_EQ(r[0], population_std(Series{1e16, 1.0, 1.0}));
+}
+
+TEST(Statistics, SimpleLinearRegression) {
+    Expected<LinearFit> fit = simple_linear_regression(Series{1, 2, 3}, Series{2, 4, 6});
+    ASSERT_TRUE(fit.ok());
+    EXPECT_DOUBLE_EQ(fit->slope, 2.0);
+    EXPECT_DOUBLE_EQ(fit->intercept, 0.0);
+    EXPECT_DOUBLE_EQ(fit->r_squared, 1.0);
+
+    Expected<LinearFit> flat = simple_linear_regression(Series{1, 2, 3}, Series{5, 5, 5});
+    ASSERT_TRUE(flat.ok());
+    EXPECT_EQ(flat->slope, 0.0);
+    EXPECT_EQ(flat->intercept, 5.0);
+    EXPECT_EQ(flat->r_squared, 1.0);
+
+    // Reference: numpy.polyfit(x, y, 1) and numpy.corrcoef(x, y)[0, 1] ** 2.
+    Expected<LinearFit> noisy = simple_linear_regression(Series{0, 1, 2, 3}, Series{1, 3, 2, 5});
+    ASSERT_TRUE(noisy.ok());
+    EXPECT_NEAR(noisy->slope, 1.1, 1e-12);
+    EXPECT_NEAR(noisy->intercept, 1.1, 1e-12);
+    EXPECT_NEAR(noisy->r_squared, 0.6914285714285714, 1e-12);
+
+    EXPECT_EQ(simple_linear_regression(Series{1, 1, 1}, Series{1, 2, 3}).error(), "x variance is zero");
+    EXPECT_EQ(simple_linear_regression(Series{1, 2, 3}, Series{1, 2}).error(),
+              "x and y must have the same length >= 2");
+    EXPECT_EQ(simple_linear_regression(Series{1}, Series{1}).error(), "x and y must have the same length >= 2");
+}
+
+TEST(Statistics, PearsonCorrelation) {
+    EXPECT_DOUBLE_EQ(*pearson_correlation(Series{1, 2, 3}, Series{3, 2, 1}), -1.0);
+    EXPECT_NEAR(*pearson_correlation(Series{0, 1, 2, 3}, Series{1, 3, 2, 5}), std::sqrt(0.6914285714285714), 1e-12);
+    EXPECT_EQ(pearson_correlation(Series{1, 2, 3}, Series{4, 4, 4}).error(), "zero variance in correlation");
+    EXPECT_EQ(pearson_correlation(Series{1}, Series{2}).error(),
+              "correlation requires same-length slices with >= 2 elements");
+    EXPECT_EQ(pearson_correlation(Series{1, 2}, Series{2, 3, 4}).error(),
+              "correlation requires same-length slices with >= 2 elements");
+}
+
+TEST(Statistics, OlsCoefficients) {
+    Expected<Series> line = ols_coefficients(Design{{1, 0}, {1, 1}, {1, 2}}, Series{1, 3, 5});
+    ASSERT_TRUE(line.ok());
+    ASSERT_EQ(line->size(), 2u);
+    EXPECT_NEAR((*line)[0], 1.0, 1e-11);
+    EXPECT_NEAR((*line)[1], 2.0, 1e-11);
+
+    // Reference: numpy.linalg.lstsq on the same design.
+    Expected<Series> three = ols_coefficients(Design{{1, 0, 1}, {1, 1, 0}, {1, 2, 1}, {1, 3, 5}, {1, 4, 2}},
+                                              Series{1, 2, 2, 6, 4});
+    ASSERT_TRUE(three.ok());
+    ASSERT_EQ(three->size(), 3u);
+    EXPECT_NEAR((*three)[0], 0.7171717171717185, 1e-9);
+    EXPECT_NEAR((*three)[1], 0.5050505050505045, 1e-9);
+    EXPECT_NEAR((*three)[2], 0.707070707070707, 1e-9);
+
+    // A column of zeros keeps its ridge of 1e-12 on the diagonal: coefficient 0.
+    Expected<Series> zero_column = ols_coefficients(Design{{1, 0}, {1, 0}, {1, 0}}, Series{2, 2, 2});
+    ASSERT_TRUE(zero_column.ok());
+    EXPECT_EQ((*zero_column)[1], 0.0);
+    EXPECT_NEAR((*zero_column)[0], 2.0, 1e-11);
+
+    EXPECT_EQ(ols_coefficients(Design{{1000, 1000}, {1000, 1000}, {1000, 1000}}, Series{1, 2, 3}).error(),
+              "singular matrix");
+    EXPECT_EQ(ols_coefficients(Design{{1, 2, 3}, {1, 3, 4}, {1, 5, 7}}, Series{1, 2, 3}).error(),
+              "need at least 3+1 observations for 3 regressors, got 3");
+    EXPECT_EQ(ols_coefficients(Design{}, Series{1}).error(), "need at least 0+1 observations for 0 regressors, got 1");
+    EXPECT_EQ(ols_coefficients(Design{{1, 2}, {1, 3}, {1, 4}}, Series{1, 2, 3, 4}).error(),
+              "need at least 2+1 observations for 2 regressors, got 4");
+    Expected<Series> empty_rows = ols_coefficients(Design{{}, {}}, Series{1, 2});
+    ASSERT_TRUE(empty_rows.ok());
+    EXPECT_TRUE(empty_rows->empty());
+}
+
+TEST(Statistics, OlsRowsShorterThanTheFirstCountMissingEntriesAsZero) {
+    Expected<Series> short_rows = ols_coefficients(Design{{1, 1}, {1}, {1, 2}, {1}}, Series{2, 1, 3, 1});
+    Expected<Series> padded = ols_coefficients(Design{{1, 1}, {1, 0}, {1, 2}, {1, 0}}, Series{2, 1, 3, 1});
+    ASSERT_TRUE(short_rows.ok());
+    ASSERT_TRUE(padded.ok());
+    EXPECT_EQ(*short_rows, *padded);
+}
+
+TEST(Statistics, InverseNormalCdf) {
+    EXPECT_EQ(inverse_normal_cdf(0.5), 0.0);
+    EXPECT_EQ(inverse_normal_cdf(0.0), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(inverse_normal_cdf(-1.0), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(inverse_normal_cdf(1.0), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(inverse_normal_cdf(2.0), std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isnan(inverse_normal_cdf(NAN)));
+    // Reference: scipy.stats.norm.ppf; the approximation's relative error is below 1.15e-9.
+    struct Case {
+        double p, z;
+    };
+    for (Case c : {Case{1e-10, -6.361340902404056}, Case{1e-5, -4.264890793922825}, Case{0.01, -2.3263478740408408},
+                   Case{0.02425, -1.972961051311885}, Case{0.3, -0.5244005127080409},
+                   Case{0.975, 1.959963984540054}, Case{0.99, 2.3263478740408408},
+                   Case{0.999999, 4.753424308817087}}) {
+        EXPECT_NEAR(inverse_normal_cdf(c.p), c.z, 1.2e-9 * std::abs(c.z)) << c.p;
+    }
+}
+
+}  // namespace
+}  // namespace vorak::models
