@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ struct U64Case {
     const char* rows;
     std::uint64_t expected;
 };
+
+void PrintTo(const U64Case& c, std::ostream* os) { *os << c.rows; }
 
 class ParamU64 : public ::testing::TestWithParam<U64Case> {};
 

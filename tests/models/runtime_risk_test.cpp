@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@ struct QuantileCase {
     double p;
     double expected;
 };
+
+void PrintTo(const QuantileCase& c, std::ostream* os) { *os << "p=" << c.p; }
 
 class QuantileSorted : public ::testing::TestWithParam<QuantileCase> {};
 
