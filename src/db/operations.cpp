@@ -1,0 +1,206 @@
+#include "db/operations.hpp"
+
+#include <exception>
+#include <type_traits>
+
+#include "db/connection.hpp"
+#include "db/statements.hpp"
+#include "db/uuid.hpp"
+
+namespace vorak::db {
+
+namespace {
+
+using detail::Connection;
+using detail::Statement;
+
+// One operation: one hold of the lock around `body`; any failure inside it
+// becomes the operation's error, and the lock goes on every path.
+template <class Body>
+auto run(const DbHandle& db, Body&& body) -> DbResult<std::invoke_result_t<Body, Connection::Session&>> {
+    using Value = std::invoke_result_t<Body, Connection::Session&>;
+    try {
+        auto session = db.connection().lock();
+        if constexpr (std::is_void_v<Value>) {
+            body(session);
+            return {};
+        } else {
+            return body(session);
+        }
+    } catch (const std::exception& failure) {
+        return DbError{failure.what()};
+    }
+}
+
+// The one-parameter reads and writes keyed by a single text.
+Statement cached_with_key(Connection::Session& session, const char* sql, std::string_view key) {
+    Statement statement = session.cached(sql);
+    statement.bind_text(1, key);
+    return statement;
+}
+
+void insert_user_with_subscription(Connection::Session& session, std::string_view user_id, std::string_view email,
+                                   std::string_view name) {
+    Statement user = session.prepare(sql::kInsertUser);
+    user.bind_text(1, user_id);
+    user.bind_text(2, email);
+    user.bind_text(3, name);
+    user.execute();
+
+    auto subscription_id = random_uuid_v4();
+    if (!subscription_id) throw detail::Failure(subscription_id.error());
+    Statement subscription = session.prepare(sql::kInsertFreeSubscription);
+    subscription.bind_text(1, *subscription_id);
+    subscription.bind_text(2, user_id);
+    subscription.execute();
+}
+
+void insert_key(Connection::Session& session, std::string_view key_hash, std::string_view user_id,
+                std::string_view label) {
+    Statement statement = session.prepare(sql::kInsertApiKey);
+    statement.bind_text(1, key_hash);
+    statement.bind_text(2, user_id);
+    statement.bind_text(3, label);
+    statement.execute();
+}
+
+void execute_with_key(Connection::Session& session, const char* sql, std::string_view key) {
+    Statement statement = session.prepare(sql);
+    statement.bind_text(1, key);
+    statement.execute();
+}
+
+std::int64_t read_count(Statement& statement) {
+    if (!statement.step()) throw detail::Failure("Query returned no rows");
+    return statement.int64(0);
+}
+
+}  // namespace
+
+DbResult<void> create_user(const DbHandle& db, std::string_view user_id, std::string_view email,
+                           std::string_view name) {
+    return run(db, [&](Connection::Session& session) {
+        detail::Transaction transaction(session);
+        insert_user_with_subscription(session, user_id, email, name);
+        transaction.commit();
+    });
+}
+
+DbResult<void> insert_api_key(const DbHandle& db, std::string_view key_hash, std::string_view user_id,
+                              std::string_view label) {
+    return run(db, [&](Connection::Session& session) { insert_key(session, key_hash, user_id, label); });
+}
+
+DbResult<std::optional<ApiKeyOwnerRow>> find_api_key(const DbHandle& db, std::string_view key_hash) {
+    return run(db, [&](Connection::Session& session) -> std::optional<ApiKeyOwnerRow> {
+        Statement statement = cached_with_key(session, sql::kFindApiKey, key_hash);
+        if (!statement.step()) return std::nullopt;
+        return ApiKeyOwnerRow{statement.text(0), statement.text(1), statement.text(2), statement.text(3),
+                              statement.int32(4) != 0};
+    });
+}
+
+DbResult<void> touch_api_key(const DbHandle& db, std::string_view key_hash) {
+    return run(db, [&](Connection::Session& session) { execute_with_key(session, sql::kTouchApiKey, key_hash); });
+}
+
+DbResult<std::vector<ApiKeyRow>> list_api_keys(const DbHandle& db, std::string_view user_id) {
+    return run(db, [&](Connection::Session& session) {
+        Statement statement = cached_with_key(session, sql::kListApiKeys, user_id);
+        std::vector<ApiKeyRow> rows;
+        while (statement.step()) {
+            rows.push_back(ApiKeyRow{statement.text(0), statement.text(1), statement.optional_text(2),
+                                     statement.int32(3) != 0});
+        }
+        return rows;
+    });
+}
+
+DbResult<std::optional<SubscriptionRow>> current_subscription(const DbHandle& db, std::string_view user_id) {
+    return run(db, [&](Connection::Session& session) -> std::optional<SubscriptionRow> {
+        Statement statement = cached_with_key(session, sql::kCurrentSubscription, user_id);
+        if (!statement.step()) return std::nullopt;
+        return SubscriptionRow{statement.text(0),          statement.text(1),          statement.text(2),
+                               statement.text(3),          statement.optional_text(4), statement.optional_text(5),
+                               statement.optional_text(6)};
+    });
+}
+
+DbResult<void> update_subscription(const DbHandle& db, std::string_view user_id, std::string_view tier,
+                                   std::optional<std::string_view> stripe_sub_id,
+                                   std::optional<std::string_view> period_start,
+                                   std::optional<std::string_view> period_end) {
+    return run(db, [&](Connection::Session& session) {
+        Statement statement = session.prepare(sql::kUpdateSubscription);
+        statement.bind_text(1, user_id);
+        statement.bind_text(2, tier);
+        statement.bind_optional_text(3, stripe_sub_id);
+        statement.bind_optional_text(4, period_start);
+        statement.bind_optional_text(5, period_end);
+        statement.execute();
+    });
+}
+
+DbResult<std::optional<UserRow>> find_user_by_stripe_customer(const DbHandle& db, std::string_view customer_id) {
+    return run(db, [&](Connection::Session& session) -> std::optional<UserRow> {
+        Statement statement = cached_with_key(session, sql::kFindUserByStripeCustomer, customer_id);
+        if (!statement.step()) return std::nullopt;
+        return UserRow{statement.text(0), statement.text(1), statement.text(2), statement.text(3),
+                       statement.optional_text(4)};
+    });
+}
+
+DbResult<void> log_usage(const DbHandle& db, std::string_view user_id, std::string_view model, bool success) {
+    return run(db, [&](Connection::Session& session) {
+        Statement statement = session.prepare(sql::kLogUsage);
+        statement.bind_text(1, user_id);
+        statement.bind_text(2, model);
+        statement.bind_int(3, success ? 1 : 0);
+        statement.execute();
+    });
+}
+
+DbResult<std::int64_t> count_requests_today(const DbHandle& db, std::string_view user_id) {
+    return run(db, [&](Connection::Session& session) {
+        Statement statement = cached_with_key(session, sql::kCountRequestsToday, user_id);
+        return read_count(statement);
+    });
+}
+
+DbResult<std::int64_t> count_requests_this_month(const DbHandle& db, std::string_view user_id) {
+    return run(db, [&](Connection::Session& session) {
+        Statement statement = cached_with_key(session, sql::kCountRequestsThisMonth, user_id);
+        return read_count(statement);
+    });
+}
+
+DbResult<std::vector<ModelUsageRow>> monthly_usage_by_model(const DbHandle& db, std::string_view user_id) {
+    return run(db, [&](Connection::Session& session) {
+        Statement statement = cached_with_key(session, sql::kMonthlyUsageByModel, user_id);
+        std::vector<ModelUsageRow> rows;
+        while (statement.step()) rows.push_back(ModelUsageRow{statement.text(0), statement.int64(1)});
+        return rows;
+    });
+}
+
+DbResult<void> register_user(const DbHandle& db, std::string_view user_id, std::string_view email,
+                             std::string_view name, std::string_view key_hash, std::string_view key_label) {
+    return run(db, [&](Connection::Session& session) {
+        detail::Transaction transaction(session);
+        insert_user_with_subscription(session, user_id, email, name);
+        insert_key(session, key_hash, user_id, key_label);
+        transaction.commit();
+    });
+}
+
+DbResult<bool> set_stripe_customer_id(const DbHandle& db, std::string_view user_id, std::string_view customer_id) {
+    return run(db, [&](Connection::Session& session) {
+        Statement statement = session.prepare(sql::kSetStripeCustomerId);
+        statement.bind_text(1, user_id);
+        statement.bind_text(2, customer_id);
+        statement.execute();
+        return sqlite3_changes(session.raw()) > 0;
+    });
+}
+
+}  // namespace vorak::db

@@ -1,0 +1,90 @@
+#pragma once
+// Every SQL text the store runs. Values always go in as bound parameters;
+// nothing is ever pasted into these texts.
+
+namespace vorak::db::sql {
+
+// Continuation of a statement written on several lines.
+#define VORAK_SQL_NL "\n             "
+
+inline constexpr const char* kPragmas = "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;";
+
+inline constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS users (\n"
+    "    id TEXT PRIMARY KEY,\n"
+    "    email TEXT UNIQUE NOT NULL,\n"
+    "    name TEXT NOT NULL DEFAULT '',\n"
+    "    created_at TEXT NOT NULL DEFAULT (datetime('now')),\n"
+    "    stripe_customer_id TEXT\n"
+    ");\n"
+    "CREATE TABLE IF NOT EXISTS api_keys (\n"
+    "    key_hash TEXT PRIMARY KEY,\n"
+    "    user_id TEXT NOT NULL REFERENCES users(id),\n"
+    "    label TEXT NOT NULL DEFAULT '',\n"
+    "    created_at TEXT NOT NULL DEFAULT (datetime('now')),\n"
+    "    last_used_at TEXT,\n"
+    "    revoked INTEGER NOT NULL DEFAULT 0\n"
+    ");\n"
+    "CREATE TABLE IF NOT EXISTS subscriptions (\n"
+    "    id TEXT PRIMARY KEY,\n"
+    "    user_id TEXT NOT NULL REFERENCES users(id),\n"
+    "    tier TEXT NOT NULL DEFAULT 'free' CHECK (tier IN ('free','pro','enterprise')),\n"
+    "    status TEXT NOT NULL DEFAULT 'active' CHECK (status IN ('active','past_due','canceled','trialing')),\n"
+    "    stripe_sub_id TEXT UNIQUE,\n"
+    "    current_period_start TEXT,\n"
+    "    current_period_end TEXT,\n"
+    "    created_at TEXT NOT NULL DEFAULT (datetime('now'))\n"
+    ");\n"
+    "CREATE TABLE IF NOT EXISTS usage_log (\n"
+    "    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+    "    user_id TEXT NOT NULL REFERENCES users(id),\n"
+    "    model TEXT NOT NULL,\n"
+    "    timestamp TEXT NOT NULL DEFAULT (datetime('now')),\n"
+    "    success INTEGER NOT NULL DEFAULT 1\n"
+    ");\n"
+    "CREATE INDEX IF NOT EXISTS idx_usage_user_ts ON usage_log(user_id, timestamp);\n"
+    "CREATE INDEX IF NOT EXISTS idx_api_keys_user ON api_keys(user_id);\n"
+    "CREATE INDEX IF NOT EXISTS idx_subs_user ON subscriptions(user_id);\n";
+
+inline constexpr const char* kInsertUser = "INSERT INTO users (id, email, name) VALUES (?1, ?2, ?3)";
+inline constexpr const char* kInsertFreeSubscription =
+    "INSERT INTO subscriptions (id, user_id, tier, status) VALUES (?1, ?2, 'free', 'active')";
+inline constexpr const char* kInsertApiKey =
+    "INSERT INTO api_keys (key_hash, user_id, label) VALUES (?1, ?2, ?3)";
+inline constexpr const char* kFindApiKey =
+    "SELECT k.user_id, u.email, u.name, k.label, k.revoked" VORAK_SQL_NL
+    "FROM api_keys k JOIN users u ON k.user_id = u.id" VORAK_SQL_NL
+    "WHERE k.key_hash = ?1";
+inline constexpr const char* kTouchApiKey =
+    "UPDATE api_keys SET last_used_at = datetime('now') WHERE key_hash = ?1";
+inline constexpr const char* kListApiKeys =
+    "SELECT label, created_at, last_used_at, revoked FROM api_keys WHERE user_id = ?1 ORDER BY created_at DESC";
+inline constexpr const char* kCurrentSubscription =
+    "SELECT id, user_id, tier, status, stripe_sub_id, current_period_start, current_period_end" VORAK_SQL_NL
+    "FROM subscriptions WHERE user_id = ?1 ORDER BY created_at DESC LIMIT 1";
+inline constexpr const char* kUpdateSubscription =
+    "UPDATE subscriptions SET tier = ?2, stripe_sub_id = COALESCE(?3, stripe_sub_id)," VORAK_SQL_NL
+    "current_period_start = COALESCE(?4, current_period_start)," VORAK_SQL_NL
+    "current_period_end = COALESCE(?5, current_period_end)" VORAK_SQL_NL
+    "WHERE user_id = ?1";
+inline constexpr const char* kFindUserByStripeCustomer =
+    "SELECT id, email, name, created_at, stripe_customer_id FROM users WHERE stripe_customer_id = ?1";
+inline constexpr const char* kLogUsage = "INSERT INTO usage_log (user_id, model, success) VALUES (?1, ?2, ?3)";
+inline constexpr const char* kCountRequestsToday =
+    "SELECT COUNT(*) FROM usage_log" VORAK_SQL_NL
+    "WHERE user_id = ?1 AND timestamp >= datetime('now', 'start of day')";
+inline constexpr const char* kCountRequestsThisMonth =
+    "SELECT COUNT(*) FROM usage_log" VORAK_SQL_NL
+    "WHERE user_id = ?1 AND timestamp >= datetime('now', 'start of month')";
+inline constexpr const char* kMonthlyUsageByModel =
+    "SELECT model, COUNT(*) as cnt FROM usage_log" VORAK_SQL_NL
+    "WHERE user_id = ?1 AND timestamp >= datetime('now', 'start of month')" VORAK_SQL_NL
+    "GROUP BY model ORDER BY cnt DESC";
+
+// Used by set_stripe_customer_id, which lets a completed checkout tie the
+// payment provider's customer to the user who paid.
+inline constexpr const char* kSetStripeCustomerId = "UPDATE users SET stripe_customer_id = ?2 WHERE id = ?1";
+
+#undef VORAK_SQL_NL
+
+}  // namespace vorak::db::sql
