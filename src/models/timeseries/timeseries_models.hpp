@@ -3,9 +3,65 @@
 // memory, vector autoregressions, state-space filters and the short
 // closed-form models the dispatcher answers directly.
 
+#include <cstdint>
+#include <span>
+
+#include "models/runtime/readers.hpp"
 #include "models/runtime/result.hpp"
 
 namespace vorak::models::timeseries {
+
+// Short closed-form models.
+ModelResult ar(DataRows rows);
+ModelResult ols(DataRows rows);
+ModelResult ridge(DataRows rows);
+ModelResult ets(DataRows rows);
+ModelResult extended_kalman(DataRows rows);
+
+// Probit and the two-step selection model.
+struct ProbitCoefficients {
+    double slope;
+    double intercept;
+};
+ProbitCoefficients probit_fisher_scoring(std::span<const double> t, std::span<const double> y, bool early_stop);
+ModelResult probit(DataRows rows);
+ModelResult heckman_selection(DataRows rows);
+
+// Autoregressive and moving-average family.
+struct ArFit {
+    Series coefficients;  // lag 1 first
+    double residual_variance;
+};
+Expected<ArFit> ar_fit(std::span<const double> y, std::uint64_t p);
+ModelResult ma(DataRows rows);
+ModelResult arma(DataRows rows);
+ModelResult arima(DataRows rows);
+ModelResult sarima(DataRows rows);
+ModelResult arimax(DataRows rows);
+
+// Exponential smoothing.
+ModelResult simple_exponential_smoothing(DataRows rows);
+ModelResult holt(DataRows rows);
+ModelResult holt_winters(DataRows rows);
+ModelResult theta(DataRows rows);
+
+// Long memory and mixed frequency.
+ModelResult arfima(DataRows rows);
+ModelResult midas(DataRows rows);
+
+// Vector autoregressions.
+ModelResult var(DataRows rows);
+ModelResult svar(DataRows rows);
+ModelResult bvar(DataRows rows);
+ModelResult favar(DataRows rows);
+ModelResult vecm(DataRows rows);
+
+// State-space filters.
+ModelResult kalman_filter(DataRows rows);
+ModelResult unscented_kalman(DataRows rows);
+ModelResult particle_filter(DataRows rows);
+ModelResult dynamic_factor(DataRows rows);
+ModelResult hamiltonian_state_space(DataRows rows);
 
 // The one name that always needs a column the engine cannot take.
 ModelError figarch_columns_error();

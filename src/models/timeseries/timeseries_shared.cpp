@@ -33,4 +33,15 @@ Series normal_cdf_values(std::span<const double> values) {
     return out;
 }
 
+Design lag_rows(std::span<const double> y, std::size_t p, std::size_t lo, std::size_t hi) {
+    Design rows;
+    if (hi > lo) rows.reserve(hi - lo);
+    for (std::size_t t = lo; t < hi; ++t) {
+        Series row(p);
+        for (std::size_t j = 0; j < p; ++j) row[j] = y[t - 1 - j];
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 }  // namespace vorak::models::timeseries

@@ -20,4 +20,10 @@ Design two_regressor_design_rows(std::span<const double> a, std::span<const doub
 // The standard normal distribution function (Abramowitz-Stegun 7.1.26) of each value.
 Series normal_cdf_values(std::span<const double> values);
 
+// Lag rows [y[t-1], y[t-2], ..., y[t-p]] for t in [lo, hi); lo must be >= p.
+Design lag_rows(std::span<const double> y, std::size_t p, std::size_t lo, std::size_t hi);
+
+// The time index 0, 1, ..., n-1 as floats.
+inline Series time_index(std::size_t n) { return index_range_f64(0, n); }
+
 }  // namespace vorak::models::timeseries
