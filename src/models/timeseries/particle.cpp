@@ -17,7 +17,7 @@ namespace {
 // Particles per call, and particles times observations: each particle step
 // costs a hash and an exponential, so this keeps a call well under a second.
 constexpr std::uint64_t kMaxParticles = 10000;
-constexpr std::uint64_t kMaxParticleSteps = 20000000;
+constexpr std::uint64_t kMaxParticleSteps = 10000000;
 
 // Initial cloud: within c0 +- 0.05, one draw per particle index.
 void initial_particles_fill(Series& particles, double c0, std::size_t lo, std::size_t hi) {
