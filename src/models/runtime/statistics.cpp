@@ -1,5 +1,6 @@
 #include "models/runtime/statistics.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -97,16 +98,27 @@ Expected<Series> ols_coefficients(const Design& rows, std::span<const double> y)
     if (k == 0) return Series{};
 
     // Normal equations X'X b = X'y. A row shorter than the first counts its
-    // missing entries as 0 (it carries no value for those regressors).
+    // missing entries as 0 (it carries no value for those regressors). Only
+    // the upper triangle is summed: x_v * x_l equals x_l * x_v exactly, so the
+    // mirrored lower triangle holds the same sums.
     std::vector<Series> a(k, Series(k, 0.0));
     Series c(k, 0.0);
+    Series padded;
     for (std::size_t r = 0; r < n; ++r) {
-        const Series& row = rows[r];
-        auto at = [&row](std::size_t v) { return v < row.size() ? row[v] : 0.0; };
-        for (std::size_t v = 0; v < k; ++v) {
-            c[v] += at(v) * y[r];
-            for (std::size_t l = 0; l < k; ++l) a[v][l] += at(v) * at(l);
+        const double* x = rows[r].data();
+        if (rows[r].size() < k) {
+            padded.assign(k, 0.0);
+            std::copy(rows[r].begin(), rows[r].end(), padded.begin());
+            x = padded.data();
         }
+        for (std::size_t v = 0; v < k; ++v) {
+            c[v] += x[v] * y[r];
+            double* av = a[v].data();
+            for (std::size_t l = v; l < k; ++l) av[l] += x[v] * x[l];
+        }
+    }
+    for (std::size_t v = 0; v < k; ++v) {
+        for (std::size_t l = 0; l < v; ++l) a[v][l] = a[l][v];
     }
     for (std::size_t v = 0; v < k; ++v) a[v][v] += 1e-12;
 
