@@ -1,0 +1,81 @@
+// Black-Scholes-Merton for a European call and put on an asset without
+// dividends, and Black's formula on a forward that the other pricers share.
+#include <cmath>
+
+#include "models/derivatives/derivatives_models.hpp"
+#include "models/runtime/normal.hpp"
+#include "models/runtime/readers.hpp"
+
+namespace vorak::models::derivatives {
+
+OptionInputs read_option_inputs(DataRows rows, double sigma_fallback, std::string_view price_key) {
+    return OptionInputs{param_f64(rows, price_key, param_f64(rows, "close", 100.0)), param_f64(rows, "strike", 100.0), param_f64(rows, "t", 1.0),
+                        param_f64(rows, "r", 0.05), param_f64(rows, "sigma", sigma_fallback)};
+}
+
+TwoAssetInputs read_two_asset_inputs(DataRows rows) {
+    return TwoAssetInputs{param_f64(rows, "spot1", 100.0), param_f64(rows, "spot2", 105.0),
+                          param_f64(rows, "t", 1.0),       param_f64(rows, "sigma1", 0.2),
+                          param_f64(rows, "sigma2", 0.25), param_f64(rows, "rho", 0.5)};
+}
+
+BlackPrice black_formula(double forward, double strike, double stdev, double discount) {
+    const double d1 = (std::log(forward / strike) + 0.5 * stdev * stdev) / stdev;
+    const double d2 = d1 - stdev;
+    return BlackPrice{discount * (forward * normal_cdf(d1) - strike * normal_cdf(d2)),
+                      discount * (strike * normal_cdf(-d2) - forward * normal_cdf(-d1)), d1, d2};
+}
+
+namespace {
+
+double black_scholes_d1(double spot, double strike, double t, double r, double sigma) {
+    return (std::log(spot / strike) + (0.5 * sigma * sigma + r) * t) / (sigma * std::sqrt(t));
+}
+
+}  // namespace
+
+double black_scholes_call(double spot, double strike, double t, double r, double sigma) {
+    if (spot <= 0.0 || strike <= 0.0 || t <= 0.0 || sigma <= 0.0) return 0.0;
+    const double d1 = black_scholes_d1(spot, strike, t, r, sigma);
+    const double d2 = d1 - sigma * std::sqrt(t);
+    return spot * normal_cdf(d1) - strike * std::exp(-r * t) * normal_cdf(d2);
+}
+
+ModelResult black_scholes_merton(DataRows rows) {
+    const auto [s, k, t, r, sigma] = read_option_inputs(rows);
+    if (k <= 0.0 || s <= 0.0 || t <= 0.0 || sigma <= 0.0) {
+        return ModelError{"spot, strike, time, and volatility must be positive"};
+    }
+
+    const double sqrt_t = std::sqrt(t);
+    const double d1 = black_scholes_d1(s, k, t, r, sigma);
+    const double d2 = d1 - sigma * sqrt_t;
+    const double df = std::exp(-r * t);
+    const double nd1 = normal_cdf(d1);
+    const double nd2 = normal_cdf(d2);
+    const double n_minus_d2 = normal_cdf(-d2);
+    const double call = s * nd1 - k * df * nd2;
+    const double put = k * df * n_minus_d2 - s * normal_cdf(-d1);
+    const double phi = normal_pdf(d1);
+    const double time_decay = -(s * phi * sigma) / (2.0 * sqrt_t);
+
+    // Thetas per calendar day, vega and rhos per percentage point.
+    ModelOutput greeks{{"delta_call", num(nd1)},
+                       {"delta_put", num(nd1 - 1.0)},
+                       {"gamma", num(phi / (s * sigma * sqrt_t))},
+                       {"theta_call", num((time_decay - r * k * df * nd2) / 365.0)},
+                       {"theta_put", num((time_decay + r * k * df * n_minus_d2) / 365.0)},
+                       {"vega", num(s * phi * sqrt_t / 100.0)},
+                       {"rho_call", num(k * t * df * nd2 / 100.0)},
+                       {"rho_put", num(-k * t * df * n_minus_d2 / 100.0)}};
+    ModelOutput params{{"spot", num(s)}, {"strike", num(k)}, {"t", num(t)}, {"r", num(r)}, {"sigma", num(sigma)}};
+    return ModelOutput{{"model", "black_scholes_merton"},
+                       {"call", num(call)},
+                       {"put", num(put)},
+                       {"d1", num(d1)},
+                       {"d2", num(d2)},
+                       {"greeks", std::move(greeks)},
+                       {"params", std::move(params)}};
+}
+
+}  // namespace vorak::models::derivatives

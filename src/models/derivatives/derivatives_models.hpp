@@ -1,0 +1,71 @@
+#pragma once
+// Models of the derivatives module: European pricers on one underlying
+// without dividends, a binomial tree, closed-form exotics and the inline
+// formulas on forwards, spreads and digitals.
+
+#include <string_view>
+
+#include "models/runtime/result.hpp"
+
+namespace vorak::models::derivatives {
+
+// The inputs of a European option on one underlying, from the first row:
+// the price under `price_key` (else "close", else 100), "strike" 100, "t" 1,
+// "r" 0.05, "sigma" (0.2 unless the model's volatility has another unit).
+struct OptionInputs {
+    double spot;
+    double strike;
+    double t;
+    double r;
+    double sigma;
+};
+OptionInputs read_option_inputs(DataRows rows, double sigma_fallback = 0.2, std::string_view price_key = "spot");
+
+// The two lognormal assets of the exchange and spread options: "spot1" 100,
+// "spot2" 105, "t" 1, "sigma1" 0.2, "sigma2" 0.25, "rho" 0.5.
+struct TwoAssetInputs {
+    double spot1;
+    double spot2;
+    double t;
+    double sigma1;
+    double sigma2;
+    double rho;
+};
+TwoAssetInputs read_two_asset_inputs(DataRows rows);
+
+// Black's formula with total standard deviation `stdev` = sigma sqrt(t):
+// d1 = (ln(F/K) + stdev^2/2) / stdev, call = discount (F N(d1) - K N(d2)),
+// put = discount (K N(-d2) - F N(-d1)).
+struct BlackPrice {
+    double call;
+    double put;
+    double d1;
+    double d2;
+};
+BlackPrice black_formula(double forward, double strike, double stdev, double discount);
+
+// Black-Scholes call; 0 when spot, strike, time or volatility is not positive.
+double black_scholes_call(double spot, double strike, double t, double r, double sigma);
+
+ModelResult black_scholes_merton(DataRows rows);
+
+// European call and put on a Cox-Ross-Rubinstein tree.
+ModelResult cox_ross_rubinstein(DataRows rows);
+ModelResult least_squares_monte_carlo(DataRows rows);
+
+// Closed-form exotics.
+ModelResult merton_jump_diffusion(DataRows rows);
+ModelResult barrier_option(DataRows rows);
+ModelResult geske_compound_option(DataRows rows);
+ModelResult geometric_asian_option(DataRows rows);
+ModelResult floating_strike_lookback(DataRows rows);
+ModelResult barone_adesi_whaley(DataRows rows);
+ModelResult kirk(DataRows rows);
+
+// Inline formulas.
+ModelResult margrabe_exchange_option(DataRows rows);
+ModelResult bachelier(DataRows rows);
+ModelResult black76(DataRows rows);
+ModelResult digital_option(DataRows rows);
+
+}  // namespace vorak::models::derivatives

@@ -1,0 +1,42 @@
+#pragma once
+// Models of the volatility module: GARCH-family filters with given or default
+// parameters, sample volatilities of the close returns and descriptive notes.
+// Nothing here is fitted by likelihood.
+
+#include <span>
+
+#include "models/runtime/result.hpp"
+
+namespace vorak::models::volatility {
+
+// sqrt(252): the only scaling between per-period and annualized volatilities.
+inline constexpr double kAnnualizationFactor = 15.874507866387544;
+
+// The simple returns of the "close" values of all rows (at least two closes,
+// no zero divisor).
+Expected<Series> close_returns(DataRows rows);
+
+// (x - m)^2 for every value, in order.
+Series arch_squared_deviations(std::span<const double> values, double m);
+
+// GARCH(1,1), exponential GARCH and GJR/threshold GARCH filters.
+ModelResult garch(DataRows rows);
+ModelResult egarch(DataRows rows);
+ModelResult gjr_garch(DataRows rows);
+
+// Sample volatilities of the close returns.
+ModelResult arch(DataRows rows);
+ModelResult ewma_volatility(DataRows rows);
+ModelResult historical_volatility(DataRows rows);
+ModelResult figarch_vol(DataRows rows);
+ModelResult sabr(DataRows rows);
+ModelResult rough_heston(DataRows rows);
+ModelResult rough_bergomi(DataRows rows);
+
+// Answers that need option quotes the request does not carry.
+ModelResult implied_volatility(DataRows rows);
+ModelResult volatility_term_structure();
+ModelResult volatility_surface();
+ModelResult volatility_smile();
+
+}  // namespace vorak::models::volatility
