@@ -41,11 +41,12 @@ ModelResult merton_jump_diffusion(DataRows rows) {
     const double intensity_t = lambda * (1.0 + k) * t;
     const double log_intensity_t = std::log(intensity_t);
     double call = 0.0;
+    double log_factorial = 0.0;  // ln n!, summed as we go (lgamma writes a global)
     for (std::uint64_t n = 0; n < *terms; ++n) {
         const double jumps = static_cast<double>(n);
+        if (n > 0) log_factorial += std::log(jumps);
         // Weights and discount factors in log space: both overflow for many terms.
-        const double log_weight =
-            (n == 0 ? 0.0 : jumps * log_intensity_t) - intensity_t - std::lgamma(jumps + 1.0);
+        const double log_weight = (n == 0 ? 0.0 : jumps * log_intensity_t) - intensity_t - log_factorial;
         const double r_n = r - lambda * k + jumps * mu_j / t;
         const double v_n = sigma * sigma + jumps * sigma_j * sigma_j / t;
         const double stdev = std::sqrt(v_n * t);
