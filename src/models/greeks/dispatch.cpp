@@ -1,5 +1,7 @@
 // The names the greeks module accepts, each with its implementation.
+#include "models/greeks/greeks_models.hpp"
 #include "models/runtime/registry.hpp"
+#include "models/runtime/risk.hpp"
 
 VORAK_DECLARE_MODULE(greeks)
 
@@ -7,8 +9,61 @@ namespace vorak::models::greeks {
 
 namespace {
 
-// No models yet: every name gets the not-found text.
-constexpr ModuleTable kTable{"greeks", "greeks/sensitivities", {}};
+// Pathwise, likelihood-ratio and adjoint greeks need simulated paths that a
+// request does not carry; the error names the name that was asked.
+template <const char* Name>
+ModelResult monte_carlo_greek(DataRows /*rows*/) {
+    return ModelError{missing_inputs_error(Name, "a Monte Carlo pricing engine with path storage")};
+}
+
+constexpr char kAad[] = "aad";
+constexpr char kAdjoint[] = "adjoint_algorithmic_differentiation";
+constexpr char kAutomatic[] = "automatic_differentiation";
+constexpr char kPathwise[] = "pathwise_greeks";
+constexpr char kLikelihoodRatio[] = "likelihood_ratio_greeks";
+
+constexpr ModelEntry kEntries[] = {
+    {"delta", delta},
+    {"delta_model", delta},
+    {"delta_greeks", delta},
+    {"dual_delta", delta},
+    {"gamma", gamma},
+    {"gamma_model", gamma},
+    {"gamma_greeks", gamma},
+    {"cross_gamma", gamma},
+    {"theta", theta},
+    {"theta_model", theta},
+    {"theta_greeks", theta},
+    {"vega", vega},
+    {"vega_model", vega},
+    {"vega_greeks", vega},
+    {"cross_vega", vega},
+    {"rho", rho},
+    {"rho_model", rho},
+    {"rho_greeks", rho},
+    {"cross_rho", rho},
+    {"elasticity", elasticity},
+    {"elasticity_greeks", elasticity},
+    {"ultima", ultima},
+    {"finite_difference_greeks", finite_difference_greeks},
+    {"scenario_greeks", scenario_greeks},
+    {"bucketed_greeks", bucketed_greeks},
+    {"aad", monte_carlo_greek<kAad>},
+    {"adjoint_algorithmic_differentiation", monte_carlo_greek<kAdjoint>},
+    {"automatic_differentiation", monte_carlo_greek<kAutomatic>},
+    {"pathwise_greeks", monte_carlo_greek<kPathwise>},
+    {"likelihood_ratio_greeks", monte_carlo_greek<kLikelihoodRatio>},
+    {"charm", charm},
+    {"color", color},
+    {"speed", speed},
+    {"vanna", vanna},
+    {"volga", vomma},
+    {"vomma", vomma},
+    {"volga_model", vomma},
+    {"zomma", zomma},
+};
+
+constexpr ModuleTable kTable{"greeks", "greeks/sensitivities", kEntries};
 
 }  // namespace
 
