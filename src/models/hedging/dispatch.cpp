@@ -1,5 +1,7 @@
 // The names the hedging module accepts, each with its implementation.
+#include "models/hedging/hedging_models.hpp"
 #include "models/runtime/registry.hpp"
+#include "models/runtime/risk.hpp"
 
 VORAK_DECLARE_MODULE(hedging)
 
@@ -7,8 +9,83 @@ namespace vorak::models::hedging {
 
 namespace {
 
-// No models yet: every name gets the not-found text.
-constexpr ModuleTable kTable{"hedging", "hedging", {}};
+// Learning-based hedgers need trained weights; the error names the name asked.
+template <const char* Name>
+ModelResult learned_hedge(DataRows /*rows*/) {
+    return ModelError{trained_model_error(Name)};
+}
+
+constexpr char kDeepHedging[] = "deep_hedging";
+constexpr char kDeepHedgingModel[] = "deep_hedging_model";
+constexpr char kModelFreeHedge[] = "model_free_hedge";
+constexpr char kModelFreeHedging[] = "model_free_hedging";
+constexpr char kModelFreeHedgingModel[] = "model_free_hedging_model";
+
+constexpr ModelEntry kEntries[] = {
+    {"dynamic_hedge", minimum_variance_hedge},
+    {"dynamic_hedging", minimum_variance_hedge},
+    {"dynamic_hedging_models", minimum_variance_hedge},
+    {"local_risk_min", minimum_variance_hedge},
+    {"local_risk_minimization", minimum_variance_hedge},
+    {"local_risk_minimization_models", minimum_variance_hedge},
+    {"mean_variance_hedge", minimum_variance_hedge},
+    {"mean_variance_hedge_models", minimum_variance_hedge},
+    {"min_variance_hedge", minimum_variance_hedge},
+    {"minimum_variance_hedge", minimum_variance_hedge},
+    {"minimum_variance_hedge_model", minimum_variance_hedge},
+    {"mv_hedge", minimum_variance_hedge},
+    {"optimal_hedge", minimum_variance_hedge},
+    {"optimal_hedging", minimum_variance_hedge},
+    {"optimal_hedging_models", minimum_variance_hedge},
+    {"quadratic_hedge", minimum_variance_hedge},
+    {"quadratic_hedging", minimum_variance_hedge},
+    {"quadratic_hedging_models", minimum_variance_hedge},
+    {"robust_hedge", minimum_variance_hedge},
+    {"robust_hedging", minimum_variance_hedge},
+    {"robust_hedging_models", minimum_variance_hedge},
+    {"semi_static", minimum_variance_hedge},
+    {"semi_static_hedge", minimum_variance_hedge},
+    {"semi_static_hedge_model", minimum_variance_hedge},
+    {"static_hedge", minimum_variance_hedge},
+    {"static_hedging", minimum_variance_hedge},
+    {"static_hedging_models", minimum_variance_hedge},
+    {"utility_max", minimum_variance_hedge},
+    {"utility_maximizing_hedge", minimum_variance_hedge},
+    {"utility_maximizing_hedging", minimum_variance_hedge},
+    {"utility_maximizing_hedging_models", minimum_variance_hedge},
+    {"variance_optimal", minimum_variance_hedge},
+    {"variance_optimal_hedge", minimum_variance_hedge},
+    {"variance_optimal_hedging", minimum_variance_hedge},
+    {"variance_optimal_hedging_models", minimum_variance_hedge},
+    {"cross_gamma_hedge", greek_hedge},
+    {"cross_gamma_hedging", greek_hedge},
+    {"cross_gamma_hedging_model", greek_hedge},
+    {"cross_gamma_hedging_models", greek_hedge},
+    {"delta_gamma", greek_hedge},
+    {"delta_gamma_hedge", greek_hedge},
+    {"delta_gamma_hedging", greek_hedge},
+    {"delta_gamma_hedging_model", greek_hedge},
+    {"delta_gamma_hedging_models", greek_hedge},
+    {"delta_hedge", greek_hedge},
+    {"delta_hedging", greek_hedge},
+    {"delta_hedging_model", greek_hedge},
+    {"delta_hedging_models", greek_hedge},
+    {"gamma_hedge", greek_hedge},
+    {"gamma_hedging", greek_hedge},
+    {"gamma_hedging_model", greek_hedge},
+    {"gamma_hedging_models", greek_hedge},
+    {"vega_hedge", greek_hedge},
+    {"vega_hedging", greek_hedge},
+    {"vega_hedging_model", greek_hedge},
+    {"vega_hedging_models", greek_hedge},
+    {"deep_hedging", learned_hedge<kDeepHedging>},
+    {"deep_hedging_model", learned_hedge<kDeepHedgingModel>},
+    {"model_free_hedge", learned_hedge<kModelFreeHedge>},
+    {"model_free_hedging", learned_hedge<kModelFreeHedging>},
+    {"model_free_hedging_model", learned_hedge<kModelFreeHedgingModel>},
+};
+
+constexpr ModuleTable kTable{"hedging", "hedging", kEntries};
 
 }  // namespace
 
