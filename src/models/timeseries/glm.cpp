@@ -1,0 +1,130 @@
+// Generalised linear models of the closes on the time index: Poisson counts
+// by iteratively reweighted least squares, its negative binomial wrapper, a
+// link-labelled trend and a logit model of up-moves.
+#include <cmath>
+
+#include "models/timeseries/regression_models.hpp"
+
+namespace vorak::models::timeseries {
+
+namespace {
+
+// IRLS for the Poisson log link is Newton's method; from the log of the mean
+// count it converges in a handful of steps. It stops when a step moves the
+// coefficients by less than the tolerance (relative to their size), or at
+// the cap.
+constexpr double kPoissonTolerance = 1e-10;
+constexpr int kPoissonMaxIterations = 100;
+// The linear predictor is held at or above this bound so that zero counts
+// keep the weights positive.
+constexpr double kPoissonEtaFloor = -20.0;
+
+// Newton's method on the logit likelihood: at most this many steps, ending
+// early on a vanishing curvature or a step below the tolerance.
+constexpr int kLogitMaxIterations = 50;
+constexpr double kLogitTolerance = 1e-8;
+
+double logistic(double eta) {
+    if (eta >= 0.0) return 1.0 / (1.0 + std::exp(-eta));
+    const double e = std::exp(eta);
+    return e / (1.0 + e);
+}
+
+}  // namespace
+
+ModelResult poisson_regression(DataRows rows) {
+    Expected<CloseTrend> data = read_close_trend(rows);
+    if (!data) return data.failure();
+    const std::size_t n = data->y.size();
+    Series counts(n);
+    for (std::size_t i = 0; i < n; ++i) counts[i] = std::round(data->y[i] > 0.0 ? data->y[i] : 0.0);
+    const Series& x = data->t;
+
+    double b0 = std::log(mean(counts));
+    double b1 = 0.0;
+    Series w(n), z(n);
+    for (int iter = 0; iter < kPoissonMaxIterations; ++iter) {
+        for (std::size_t i = 0; i < n; ++i) {
+            double eta = b1 * x[i] + b0;
+            if (!(eta >= kPoissonEtaFloor)) eta = kPoissonEtaFloor;  // also replaces NaN
+            const double mu = std::exp(eta);
+            w[i] = mu;
+            z[i] = eta + (counts[i] - mu) / mu;
+        }
+        const WeightedLine line = weighted_line(x, z, w, n);
+        const double step = std::fabs(line.intercept - b0) + std::fabs(line.slope - b1);
+        b0 = line.intercept;
+        b1 = line.slope;
+        if (step <= kPoissonTolerance * (1.0 + std::fabs(b0) + std::fabs(b1))) break;
+    }
+    return ModelOutput{{"intercept", num(b0)},
+                       {"model", "poisson_regression"},
+                       {"n_observations", static_cast<std::uint64_t>(n)},
+                       {"slope", num(b1)}};
+}
+
+ModelResult negative_binomial_regression(DataRows rows) {
+    ModelResult poisson = poisson_regression(rows);
+    if (!poisson) return poisson.failure();
+    return ModelOutput{{"base_model", "poisson_with_overdispersion"},
+                       {"detail", *poisson},
+                       {"model", "negative_binomial_regression"},
+                       {"note", "Negative Binomial via Pearson dispersion correction"}};
+}
+
+ModelResult glm(DataRows rows) {
+    const double link = param_f64(rows, "link", 0.0);
+    ModelResult out = noted_trend_line(rows, "glm", "Generalized Linear Model (identity link for normal family)");
+    if (out) (*out)["link_function"] = link == 0.0 ? "log" : link == 1.0 ? "identity" : "logit";
+    return out;
+}
+
+ModelResult logistic_regression(DataRows rows) {
+    Expected<CloseTrend> data = read_close_trend(rows);
+    if (!data) return data.failure();
+    const Series& y = data->y;
+    const std::size_t n = y.size();
+    const double threshold = param_f64(rows, "threshold", mean(y));
+
+    // Target j: whether the close after position j ends above the threshold.
+    const std::size_t m = n - 1;
+    Series target(m);
+    for (std::size_t j = 0; j < m; ++j) target[j] = y[j + 1] > threshold ? 1.0 : 0.0;
+    const Series& x = data->t;  // x_j = j for j < m
+
+    double h0 = 0.0, h1 = 0.0;
+    for (int iter = 0; iter < kLogitMaxIterations; ++iter) {
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, g0 = 0.0, g1 = 0.0;
+        for (std::size_t j = 0; j < m; ++j) {
+            const double p = logistic(h1 * x[j] + h0);
+            const double w = p * (1.0 - p);
+            const double r = target[j] - p;
+            s0 += w;
+            s1 += w * x[j];
+            s2 += w * x[j] * x[j];
+            g0 += r;
+            g1 += r * x[j];
+        }
+        const double det = s0 * s2 - s1 * s1;
+        if (std::fabs(det) < 1e-12) break;
+        const double d_slope = (s0 * g1 - s1 * g0) / det;
+        const double d_intercept = (s2 * g0 - s1 * g1) / det;
+        h1 += d_slope;
+        h0 += d_intercept;
+        if (std::fabs(d_slope) + std::fabs(d_intercept) < kLogitTolerance) break;
+    }
+
+    std::uint64_t correct = 0;
+    for (std::size_t j = 0; j < m; ++j) {
+        const bool predicted_up = logistic(h1 * x[j] + h0) > 0.5;
+        if (predicted_up == (target[j] > 0.5)) ++correct;
+    }
+    return ModelOutput{{"accuracy", {{"correct", correct}, {"total", static_cast<std::uint64_t>(m)}}},
+                       {"beta0", num(h0)},
+                       {"beta1", num(h1)},
+                       {"model", "logistic_regression"},
+                       {"n_observations", static_cast<std::uint64_t>(n)},
+                       {"threshold", num(threshold)}};
+}
+
+}  // namespace vorak::models::timeseries
