@@ -1,0 +1,45 @@
+#include "http/router.hpp"
+
+#include <stdexcept>
+#include <utility>
+
+namespace vorak::http {
+
+namespace {
+
+Response through(const Layer& layer, Request& request, const Handler& next) {
+    return layer ? layer(request, next) : next(request);
+}
+
+}  // namespace
+
+void Router::merge(RouteGroup group) {
+    const std::size_t index = layers_.size();
+    for (auto& route : group.routes) {
+        if (find(route.path) != nullptr) throw std::logic_error("route path given twice: " + route.path);
+        entries_.push_back({std::move(route), index});
+    }
+    not_found_layer_ = group.layer;
+    layers_.push_back(std::move(group.layer));
+}
+
+const Router::Entry* Router::find(const std::string& path) const {
+    for (const auto& entry : entries_) {
+        if (entry.route.path == path) return &entry;
+    }
+    return nullptr;
+}
+
+Response Router::handle(Request& request) const {
+    const Entry* entry = find(request.path);
+    if (entry == nullptr) {
+        return through(not_found_layer_, request, [](Request&) { return empty_response(404); });
+    }
+    const Layer& layer = layers_[entry->group];
+    if (entry->route.method != request.method) {
+        return through(layer, request, [](Request&) { return empty_response(405); });
+    }
+    return through(layer, request, entry->route.handler);
+}
+
+}  // namespace vorak::http
