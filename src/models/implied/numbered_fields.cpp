@@ -1,0 +1,24 @@
+#include "models/implied/numbered_fields.hpp"
+
+#include <string>
+
+namespace vorak::models::implied {
+
+std::optional<double> indexed_field_value(DataRows rows, std::string_view prefix, std::size_t i) {
+    if (rows.empty() || !rows.front().is_object()) return std::nullopt;
+    std::string key(prefix);
+    key += std::to_string(i + 1);
+    const auto found = rows.front().find(key);
+    if (found == rows.front().end() || !found->is_number()) return std::nullopt;
+    return found->get<double>();
+}
+
+Series numbered_field_values(DataRows rows, std::string_view prefix, std::size_t count) {
+    Series values;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::optional<double> value = indexed_field_value(rows, prefix, i)) values.push_back(*value);
+    }
+    return values;
+}
+
+}  // namespace vorak::models::implied
