@@ -1,6 +1,7 @@
 // Closed-form exotic options on one underlying without dividends, and Kirk's
 // spread approximation. The barrier and compound answers are deliberate
 // simplifications built on plain Black-Scholes calls; their notes say so.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -120,10 +121,13 @@ double floating_lookback(double spot, double extreme, double t, double r, double
         // Limit r -> 0 of the term below.
         extremum_term = spot * sd * (normal_pdf(a1) - sign * a1 * normal_cdf(-sign * a1));
     } else {
-        const double ratio_power = std::pow(spot / extreme, -2.0 * r / (sigma * sigma));
+        // (S / extreme)^(-2r / sigma^2) N(...) in log space: for a small
+        // volatility the power overflows while the product stays small.
+        const double tail = normal_cdf(sign * (-a1 + 2.0 * r * std::sqrt(t) / sigma));
+        const double reflected =
+            tail == 0.0 ? 0.0 : std::exp(-2.0 * r / (sigma * sigma) * std::log(spot / extreme) + std::log(tail));
         extremum_term = sign * spot * disc * sigma * sigma / (2.0 * r) *
-                        (ratio_power * normal_cdf(sign * (-a1 + 2.0 * r * std::sqrt(t) / sigma)) -
-                         std::exp(r * t) * normal_cdf(-sign * a1));
+                        (reflected - std::exp(r * t) * normal_cdf(-sign * a1));
     }
     return non_negative(vanilla + extremum_term);
 }
@@ -153,10 +157,12 @@ double baw_american_put(double spot, double strike, double t, double r, double s
     const double kt = 1.0 - disc;
     const double q1 = (-(m - 1.0) - std::sqrt((m - 1.0) * (m - 1.0) + 4.0 * m / kt)) / 2.0;
 
-    // Seed: the perpetual put's boundary, pulled towards the strike.
+    // Seed: between the perpetual put's boundary and the strike. When the rate
+    // dwarfs the volatility the textbook exponent turns positive and would put
+    // the seed above the strike, where Newton's method runs away.
     const double q1_perpetual = (-(m - 1.0) - std::sqrt((m - 1.0) * (m - 1.0) + 4.0 * m)) / 2.0;
     const double s_perpetual = strike / (1.0 - 1.0 / q1_perpetual);
-    const double h1 = (r * t - 2.0 * sd) * strike / (strike - s_perpetual);
+    const double h1 = std::min((r * t - 2.0 * sd) * strike / (strike - s_perpetual), 0.0);
     double s_star = s_perpetual + (strike - s_perpetual) * std::exp(h1);
 
     auto residual = [&](double s, double& slope) {
@@ -174,7 +180,8 @@ double baw_american_put(double spot, double strike, double t, double r, double s
         s_star = (strike - rhs + slope * s_star) / (1.0 + slope);
         gap = residual(s_star, slope);
     }
-    if (!(spot > s_star)) return strike - spot;
+    if (!std::isfinite(s_star) || !(s_star > 0.0)) return NAN;
+    if (spot <= s_star) return strike - spot;
     const double d1 = (std::log(s_star / strike) + (r + 0.5 * sigma * sigma) * t) / sd;
     const double premium = -(s_star / q1) * (1.0 - normal_cdf(-d1));
     return european_put + premium * std::pow(spot / s_star, q1);
