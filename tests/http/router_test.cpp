@@ -61,7 +61,9 @@ TEST(Router, AnswersByExactPathAndLayer) {
         const Response r = call(router, c.method, c.path, c.key);
         EXPECT_EQ(r.status, c.status) << c.method << ' ' << c.path << " key=" << c.key;
         EXPECT_EQ(r.body, c.body) << c.method << ' ' << c.path;
-        if (r.status == 404 || r.status == 405) EXPECT_TRUE(r.content_type.empty());
+        if (r.status == 404 || r.status == 405) {
+            EXPECT_TRUE(r.content_type.empty());
+        }
     }
 }
 
