@@ -1,76 +1,72 @@
-// Reading of the catalog's and the manifest's records.
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
+// The catalog's and the manifest's records, read by the project's record
+// reader: keys exact, unknown keys skipped, a key twice or a missing required
+// key an error, the array form accepted, only white space after the record.
+#include "json/record.hpp"
 
 #include "catalog/catalog.hpp"
 #include "catalog/manifest.hpp"
 
 namespace vorak::catalog {
-namespace {
 
-using nlohmann::json;
-
-std::string text_of(const json& o, const char* key) { return o.at(key).get<std::string>(); }
-std::optional<std::string> optional_text(const json& o, const char* key) {
-    if (!o.contains(key) || o.at(key).is_null()) return std::nullopt;
-    return o.at(key).get<std::string>();
-}
-std::vector<std::string> texts(const json& o, const char* key) {
-    if (!o.contains(key)) return {};
-    return o.at(key).get<std::vector<std::string>>();
+// Found by argument-dependent lookup from the record reader.
+const json::RecordDescription<TierDef>& describe_record(std::type_identity<TierDef>) {
+    static const json::RecordDescription<TierDef> d{"TierDef", {
+        json::member("price_eur_month", &TierDef::price_eur_month),
+        json::member("daily_limit", &TierDef::daily_limit),
+        json::member("monthly_limit", &TierDef::monthly_limit),
+        json::member("description", &TierDef::description),
+    }};
+    return d;
 }
 
-}  // namespace
+const json::RecordDescription<FamilyDef>& describe_record(std::type_identity<FamilyDef>) {
+    // The optional members have defaults so that the array form may leave
+    // them out at its end as well.
+    static const json::RecordDescription<FamilyDef> d{"FamilyDef", {
+        json::member("module", &FamilyDef::module),
+        json::member("min_tier", &FamilyDef::min_tier),
+        json::member("models", &FamilyDef::models),
+        json::member("required_fields", &FamilyDef::required_fields, std::vector<std::string>{}),
+        json::member("optional_fields", &FamilyDef::optional_fields, std::vector<std::string>{}),
+        json::member("note", &FamilyDef::note, std::optional<std::string>{}),
+    }};
+    return d;
+}
+
+const json::RecordDescription<Catalog>& describe_record(std::type_identity<Catalog>) {
+    static const json::RecordDescription<Catalog> d{"Catalog", {
+        json::member("version", &Catalog::version),
+        json::member("last_updated", &Catalog::last_updated),
+        json::member("tiers", &Catalog::tiers),
+        json::member("families", &Catalog::families),
+    }};
+    return d;
+}
+
+const json::RecordDescription<UpdateManifest>& describe_record(std::type_identity<UpdateManifest>) {
+    static const json::RecordDescription<UpdateManifest> d{"UpdateManifest", {
+        json::member("catalog_version", &UpdateManifest::catalog_version),
+        json::member("catalog_url", &UpdateManifest::catalog_url),
+        json::member("catalog_sha256", &UpdateManifest::catalog_sha256),
+        json::member("engine_version", &UpdateManifest::engine_version),
+        json::member("engine_url", &UpdateManifest::engine_url),
+        json::member("engine_sha256", &UpdateManifest::engine_sha256),
+        json::member("changelog", &UpdateManifest::changelog),
+        json::member("force_update", &UpdateManifest::force_update),
+    }};
+    return d;
+}
 
 Result<Catalog> parse_catalog(std::string_view text) {
-    try {
-        const json doc = json::parse(text);
-        Catalog catalog;
-        catalog.version = text_of(doc, "version");
-        catalog.last_updated = text_of(doc, "last_updated");
-        for (const auto& [name, t] : doc.at("tiers").items()) {
-            TierDef tier;
-            tier.price_eur_month = t.at("price_eur_month").get<double>();
-            if (!t.at("daily_limit").is_number_integer() || !t.at("monthly_limit").is_number_integer()) {
-                return Failure{"invalid type"};
-            }
-            tier.daily_limit = t.at("daily_limit").get<std::int64_t>();
-            tier.monthly_limit = t.at("monthly_limit").get<std::int64_t>();
-            tier.description = text_of(t, "description");
-            catalog.tiers[name] = tier;
-        }
-        for (const auto& [name, f] : doc.at("families").items()) {
-            FamilyDef family;
-            family.module = text_of(f, "module");
-            family.min_tier = text_of(f, "min_tier");
-            family.models = f.at("models").get<std::vector<std::string>>();
-            family.required_fields = texts(f, "required_fields");
-            family.optional_fields = texts(f, "optional_fields");
-            family.note = optional_text(f, "note");
-            catalog.families[name] = family;
-        }
-        return catalog;
-    } catch (const std::exception& e) {
-        return Failure{e.what()};
-    }
+    auto read = json::read_json_text<Catalog>(text);
+    if (!read) return Failure{read.error().text()};
+    return std::move(read).value();
 }
 
 Result<UpdateManifest> parse_manifest(std::string_view text) {
-    try {
-        const json doc = json::parse(text);
-        UpdateManifest m;
-        m.catalog_version = text_of(doc, "catalog_version");
-        m.catalog_url = text_of(doc, "catalog_url");
-        m.catalog_sha256 = text_of(doc, "catalog_sha256");
-        m.engine_version = optional_text(doc, "engine_version");
-        m.engine_url = optional_text(doc, "engine_url");
-        m.engine_sha256 = optional_text(doc, "engine_sha256");
-        m.changelog = optional_text(doc, "changelog");
-        m.force_update = doc.at("force_update").get<bool>();
-        return m;
-    } catch (const std::exception& e) {
-        return Failure{e.what()};
-    }
+    auto read = json::read_json_text<UpdateManifest>(text);
+    if (!read) return Failure{read.error().text()};
+    return std::move(read).value();
 }
 
 }  // namespace vorak::catalog

@@ -14,6 +14,7 @@
 #include "catalog/http_client.hpp"
 #include "catalog/manifest.hpp"
 #include "catalog/sha256.hpp"
+#include "json/utf8.hpp"
 
 namespace vorak::catalog {
 namespace {
@@ -69,7 +70,9 @@ std::optional<std::string> install_catalog(HttpClient& client, const UpdateManif
                          "Failed to download catalog", "Failed to read catalog data");
     if (!body) return body.error();
     if (auto mismatch = hash_mismatch("Catalog", manifest.catalog_sha256, *body)) return mismatch;
-    // A catalog that would not load never replaces the one on disk.
+    // A catalog that would not load never replaces the one on disk: the same
+    // checks, and the same texts, as the reload below.
+    if (!json::is_valid_utf8(*body)) return fmt::format("Failed to read catalog: {}", kNotUtf8Description);
     if (auto parsed = parse_catalog(*body); !parsed) return "Failed to parse catalog JSON: " + parsed.error();
     // Written where the handle reads, so the reload below installs it.
     if (auto error = replace_file(catalog.path(), *body)) return "Failed to write catalog: " + *error;
@@ -119,7 +122,7 @@ std::uint64_t parse_update_interval(std::optional<std::string_view> text) {
 std::optional<UpdateSettings> update_settings_from_environment() {
     auto variable = [](const char* name) -> std::optional<std::string_view> {
         const char* value = std::getenv(name);
-        if (!value || !is_valid_utf8(value)) return std::nullopt;
+        if (!value || !json::is_valid_utf8(value)) return std::nullopt;
         return std::string_view(value);
     };
     const auto server = variable("VORAK_UPDATE_SERVER");

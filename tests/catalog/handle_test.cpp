@@ -114,7 +114,7 @@ TEST_F(HandleTest, FailedReloadKeepsEverythingAndPrintsNothing) {
     write_file(path(), R"({"version":"2"})");
     result = handle.reload(out_);
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().rfind("Failed to parse catalog JSON: ", 0), 0u) << result.error();
+    EXPECT_EQ(result.error(), "Failed to parse catalog JSON: missing field `last_updated` at line 1 column 15");
 
     EXPECT_EQ(out_.str(), "");
     EXPECT_EQ(handle.snapshot().version, "1");

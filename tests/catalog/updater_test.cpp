@@ -257,15 +257,19 @@ TEST_F(UpdaterTest, InterruptedDownloadLeavesTheOldCatalog) {
     expect_no_stray_files();
 }
 
-TEST_F(UpdaterTest, DownloadThatIsNoCatalogIsNeverWritten) {
-    new_catalog_ = R"({"version":"2"})";
-    server_.set("/files/catalog.json", {200, new_catalog_});
-    serve_manifest(ManifestFields());
-    const auto error = check();
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->rfind("Failed to parse catalog JSON: ", 0), 0u) << *error;
-    expect_old_catalog_kept();
-    expect_no_stray_files();
+TEST_F(UpdaterTest, DownloadThatWouldNotLoadIsNeverWritten) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"version":"2"})", "Failed to parse catalog JSON: missing field `last_updated` at line 1 column 15"},
+        {small_catalog("caf\xe9"), "Failed to read catalog: stream did not contain valid UTF-8"},
+    };
+    for (const auto& [body, error] : cases) {
+        new_catalog_ = body;
+        server_.set("/files/catalog.json", {200, new_catalog_});
+        serve_manifest(ManifestFields());
+        EXPECT_EQ(check(), error);
+        expect_old_catalog_kept();
+        expect_no_stray_files();
+    }
 }
 
 TEST_F(UpdaterTest, MissingCatalogFolderFailsTheWrite) {
