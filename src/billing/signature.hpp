@@ -1,0 +1,26 @@
+#pragma once
+// The payment provider's webhook signature: the header
+// "t=<seconds>,v1=<hex>[,v1=<hex>...]" signs "<t>.<raw body>" with
+// HMAC-SHA256 under the endpoint's signing secret.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorak::billing {
+
+// Events whose time stamp lies further than this from the current time are
+// refused, so that a captured request cannot be replayed later.
+inline constexpr std::int64_t kSignatureToleranceSeconds = 300;
+
+// HMAC-SHA256 of `payload` under `key`, as 64 lower-case hexadecimal digits.
+std::string hmac_sha256_hex(std::string_view key, std::string_view payload);
+
+// True when the secret is set, the header carries a time stamp within the
+// tolerance of `now_seconds` and at least one of its "v1" signatures matches
+// the body (compared in constant time).
+bool verify_stripe_signature(std::string_view secret, std::optional<std::string_view> header,
+                             std::string_view body, std::int64_t now_seconds);
+
+}  // namespace vorak::billing
