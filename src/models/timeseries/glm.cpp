@@ -10,11 +10,14 @@ namespace vorak::models::timeseries {
 namespace {
 
 // IRLS for the Poisson log link is Newton's method; from the log of the mean
-// count it converges in a handful of steps. It stops when a step moves the
-// coefficients by less than the tolerance (relative to their size), or at
-// the cap.
+// count it usually converges in a handful of steps. Where a fitted mean far
+// exceeds its count the predictor falls by about 1 per step, and no double
+// count lies more than about 730 such steps away (ln of the largest double
+// is 709.8, the floor -20), so the cap leaves room for that. It stops when a
+// step moves the coefficients by less than the tolerance (relative to their
+// size).
 constexpr double kPoissonTolerance = 1e-10;
-constexpr int kPoissonMaxIterations = 100;
+constexpr int kPoissonMaxIterations = 1000;
 // The linear predictor is held at or above this bound so that zero counts
 // keep the weights positive.
 constexpr double kPoissonEtaFloor = -20.0;
