@@ -1,0 +1,76 @@
+#include "server/service.hpp"
+
+#include <iostream>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <fmt/format.h>
+
+#include "db/handle.hpp"
+#include "server/banner.hpp"
+#include "server/routes.hpp"
+
+namespace vorak::server {
+
+namespace asio = boost::asio;
+
+std::unique_ptr<Service> Service::start(asio::io_context& io, const Settings& settings, std::uint16_t port,
+                                        std::ostream& out, std::ostream& err, http::Timeouts timeouts) {
+    auto db = db::open_database(settings.db_path);
+    if (!db) {
+        err << "Failed to open database: " << db.error() << std::endl;
+        return nullptr;
+    }
+
+    auto catalog = catalog::CatalogHandle::load(settings.catalog_path, out);
+    if (!catalog) {
+        err << "[warning] Could not load catalog: " << catalog.error() << ". Using built-in defaults." << std::endl;
+        catalog = catalog::CatalogHandle::load(std::string(kDefaultCatalogPath), out);
+        if (!catalog) {
+            err << "No catalog available: " << catalog.error() << std::endl;
+            return nullptr;
+        }
+    }
+
+    std::optional<catalog::AutoUpdateTask> updater;
+    if (settings.update) updater.emplace(catalog::auto_update_task(io, *settings.update, *catalog, out, err));
+
+    auto router = std::make_shared<const http::Router>(build_router({*db, *catalog, settings.admin_emails}));
+    std::unique_ptr<Service> service(new Service(io, std::move(router), timeouts));
+    service->updater_ = std::move(updater);
+
+    out << banner(port) << std::flush;
+
+    const auto ec = service->server_.listen({asio::ip::address_v4::any(), port});
+    if (ec) {
+        err << fmt::format("Failed to bind 0.0.0.0:{}: {}", port, ec.message()) << std::endl;
+        return nullptr;
+    }
+    service->server_.start();
+    return service;
+}
+
+Service::~Service() {
+    server_.stop();
+    if (updater_) updater_->stop();
+}
+
+int serve(asio::io_context& io, std::uint16_t port, unsigned threads) {
+    auto work = asio::make_work_guard(io);
+    auto service = Service::start(io, settings_from_environment(), port, std::cout, std::cerr);
+    if (!service) return 1;
+    std::vector<std::thread> runners;
+    for (unsigned i = 1; i < threads; ++i) runners.emplace_back([&io] { io.run(); });
+    io.run();  // never returns while serving: the work guard keeps the loop alive
+    for (auto& runner : runners) runner.join();
+    return 1;
+}
+
+int serve(std::uint16_t port) {
+    asio::io_context io;
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    return serve(io, port, threads);
+}
+
+}  // namespace vorak::server

@@ -1,0 +1,47 @@
+#pragma once
+// `vorak serve`: start-up in its fixed order, then serving until the process
+// is ended from outside.
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+
+#include <boost/asio/io_context.hpp>
+
+#include "catalog/updater.hpp"
+#include "http/limits.hpp"
+#include "http/server.hpp"
+#include "server/settings.hpp"
+
+namespace vorak::server {
+
+// A started service: store open, catalog loaded, updater running when
+// configured, banner written, listening on 0.0.0.0. The io_context serves it.
+class Service {
+public:
+    // Runs the start-up and begins accepting on `io`. A fatal failure (store,
+    // catalog, bind) is written to `err` and answers null.
+    static std::unique_ptr<Service> start(boost::asio::io_context& io, const Settings& settings, std::uint16_t port,
+                                          std::ostream& out, std::ostream& err, http::Timeouts timeouts = {});
+    ~Service();
+
+    std::uint16_t port() const { return server_.port(); }
+
+private:
+    Service(boost::asio::io_context& io, std::shared_ptr<const http::Router> router, http::Timeouts timeouts)
+        : server_(io, std::move(router), timeouts) {}
+
+    http::Server server_;
+    std::optional<catalog::AutoUpdateTask> updater_;
+};
+
+// Reads the settings from the environment and serves on the port with one
+// runtime thread per logical processor (the calling thread among them).
+// Answers only after a fatal start-up failure, with the exit status 1.
+int serve(std::uint16_t port);
+
+// The same on an io_context the caller made; `threads` runners in all.
+int serve(boost::asio::io_context& io, std::uint16_t port, unsigned threads);
+
+}  // namespace vorak::server

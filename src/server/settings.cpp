@@ -1,0 +1,37 @@
+#include "server/settings.hpp"
+
+#include <cstdlib>
+
+#include "json/utf8.hpp"
+
+namespace vorak::server {
+
+std::optional<std::string> environment_text(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || !json::is_valid_utf8(value)) return std::nullopt;
+    return std::string(value);
+}
+
+std::vector<std::string> parse_admin_emails(std::string_view text) {
+    std::vector<std::string> emails;
+    while (!text.empty()) {
+        const auto comma = text.find(',');
+        std::string_view entry = text.substr(0, comma);
+        text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+        while (!entry.empty() && (entry.front() == ' ' || entry.front() == '\t')) entry.remove_prefix(1);
+        while (!entry.empty() && (entry.back() == ' ' || entry.back() == '\t')) entry.remove_suffix(1);
+        if (!entry.empty()) emails.emplace_back(entry);
+    }
+    return emails;
+}
+
+Settings settings_from_environment() {
+    Settings settings;
+    if (auto path = environment_text("VORAK_DB_PATH")) settings.db_path = std::move(*path);
+    if (auto path = environment_text("VORAK_CATALOG_PATH")) settings.catalog_path = std::move(*path);
+    settings.update = catalog::update_settings_from_environment();
+    if (auto emails = environment_text("VORAK_ADMIN_EMAILS")) settings.admin_emails = parse_admin_emails(*emails);
+    return settings;
+}
+
+}  // namespace vorak::server
