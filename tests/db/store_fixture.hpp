@@ -15,26 +15,11 @@
 #include "db/handle.hpp"
 #include "db/operations.hpp"
 
+#include "common/temp_dir.hpp"
+
 namespace vorak::db::testing {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vorak-db-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::filesystem::path file(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
+using vorak::testing::TempDir;
 
 // Plain connection; foreign keys stay off so tests can seed rows that the
 // store's own connection would refuse.

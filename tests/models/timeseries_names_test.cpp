@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/json_printer.hpp"
+
 #include <cmath>
 #include <set>
 #include <string>

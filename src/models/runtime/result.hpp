@@ -6,8 +6,11 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "common/expected.hpp"
 
 namespace vorak::models {
 
@@ -29,29 +32,7 @@ struct ModelError {
 
 // Either a value or a ModelError; no exception crosses a model boundary.
 template <class T>
-class Expected {
-public:
-    Expected(T value) : state_(std::move(value)) {}                  // NOLINT: implicit by design
-    Expected(ModelError error) : state_(std::move(error)) {}         // NOLINT: implicit by design
-
-    bool ok() const noexcept { return state_.index() == 0; }
-    explicit operator bool() const noexcept { return ok(); }
-
-    T& value() & { return std::get<0>(state_); }
-    const T& value() const& { return std::get<0>(state_); }
-    T&& value() && { return std::get<0>(std::move(state_)); }
-    T& operator*() & { return value(); }
-    const T& operator*() const& { return value(); }
-    T* operator->() { return &value(); }
-    const T* operator->() const { return &value(); }
-
-    const std::string& error() const { return std::get<1>(state_).message; }
-    // The failure as a ModelError, to pass it on unchanged.
-    ModelError failure() const { return std::get<1>(state_); }
-
-private:
-    std::variant<T, ModelError> state_;
-};
+using Expected = ::vorak::Expected<T, ModelError>;
 
 using ModelResult = Expected<ModelOutput>;
 

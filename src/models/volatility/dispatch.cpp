@@ -9,11 +9,6 @@ namespace vorak::models::volatility {
 
 namespace {
 
-// Stochastic- and local-volatility models are wired in separately; until then
-// their names answer this.
-#define VORAK_VOLATILITY_PENDING(name) \
-    [](DataRows) -> ModelResult { return ModelError{"model '" name "' is not yet available"}; }
-
 ModelResult term_structure_note(DataRows) { return volatility_term_structure(); }
 ModelResult surface_note(DataRows) { return volatility_surface(); }
 ModelResult smile_note(DataRows) { return volatility_smile(); }
@@ -113,8 +108,6 @@ constexpr ModelEntry kEntries[] = {
     {"volatility_term_structure", term_structure_note},
     {"volatility_term_structure_models", term_structure_note},
 };
-
-#undef VORAK_VOLATILITY_PENDING
 
 constexpr ModuleTable kTable{"volatility", "volatility", kEntries};
 

@@ -23,7 +23,7 @@ ModelResult implied_volatility(DataRows rows) {
     return ModelOutput{
         {"model", "implied_volatility"},
         {"historical_vol", num(std::sqrt(population_variance(*closes)))},
-        {"note", "Implied volatility requires option market prices. Supply option_price, strike, r, T to compute IV."}};
+        {"note", "Implied volatility requires option market prices. Supply option_price, spot, strike, time, rate and is_call to compute IV."}};
 }
 
 ModelResult volatility_term_structure() {
