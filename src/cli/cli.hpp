@@ -1,0 +1,52 @@
+#pragma once
+// The command line: `vorak [serve [--port PORT] | predict OPTIONS | models | -h | --help]`.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorak::cli {
+
+// Runs the command of the arguments after the program name; answers the
+// exit status. Error exits end the process inside, with status 1.
+int run_cli(const std::vector<std::string>& args);
+
+// The options of `predict`, with their starting values.
+struct PredictOptions {
+    std::string model;
+    std::string task = "forecast";
+    std::string symbol = "UNKNOWN";
+    std::uint32_t horizon = 1;
+    std::string data;
+    bool stdin_request = false;
+};
+
+// Walks the arguments after "predict" (args[0] is "predict").
+PredictOptions read_predict_options(const std::vector<std::string>& args);
+
+// The port after the first "--port" anywhere in args; 8080 when there is none
+// or its value does not read.
+std::uint16_t serve_port(const std::vector<std::string>& args);
+
+// One or more decimal digits after at most one "+", within `max`; none otherwise.
+std::optional<std::uint64_t> read_count(std::string_view text, std::uint64_t max);
+
+// Runs one model over the data text (a JSON array of objects) and prints the
+// indented answer; on a fault prints the error and ends the process with 1.
+void cli_predict(const std::string& model, const std::string& task, const std::string& symbol,
+                 std::uint32_t horizon, const std::string& data);
+
+// Reads a whole PredictionRequest from standard input and runs it through
+// cli_predict; its fields replace every option.
+void predict_from_stdin();
+
+void print_help();
+void print_model_list();
+
+// Writes the line and a newline to standard error, flushes both streams and
+// ends the process with status 1.
+[[noreturn]] void exit_with_error(std::string_view line);
+
+}  // namespace vorak::cli

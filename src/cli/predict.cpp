@@ -1,0 +1,84 @@
+// The one-shot prediction, from options or from a request on standard input.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "cli/cli.hpp"
+#include "json/record.hpp"
+#include "json/utf8.hpp"
+#include "json/writer.hpp"
+#include "models/runtime/run_model.hpp"
+#include "records/prediction.hpp"
+
+namespace vorak::cli {
+namespace {
+
+[[noreturn]] void exit_stdin_error(std::string_view failure) {
+    exit_with_error(fmt::format("Error reading stdin: {}", failure));
+}
+
+std::string read_standard_input() {
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, stdin);
+        text.append(buffer, got);
+        if (got == sizeof buffer) continue;
+        if (std::ferror(stdin)) {
+            const int error = errno;
+            exit_stdin_error(fmt::format("{} (os error {})", std::strerror(error), error));
+        }
+        break;
+    }
+    if (!json::is_valid_utf8(text)) exit_stdin_error("stream did not contain valid UTF-8");
+    return text;
+}
+
+}  // namespace
+
+void exit_with_error(std::string_view line) {
+    std::cout.flush();
+    std::cerr << line << '\n';
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+void cli_predict(const std::string& model, const std::string& task, const std::string& symbol,
+                 std::uint32_t horizon, const std::string& data) {
+    auto rows = json::read_json_text<std::vector<nlohmann::json>>(data);
+    if (!rows) exit_with_error("Error: invalid JSON data: " + rows.error().text());
+    auto result = models::run_model(model, task, rows.value(), horizon);
+    if (!result) exit_with_error("Error: " + result.error());
+
+    nlohmann::json answer = nlohmann::json::object();
+    answer["model"] = records::served_model_name();
+    answer["output"] = std::move(*result);
+    answer["requested_model"] = model;
+    answer["rows_received"] = static_cast<std::uint64_t>(rows.value().size());
+    answer["symbol"] = symbol;
+    answer["task"] = task;
+    std::cout << json::write_indented(answer) << '\n';
+}
+
+void predict_from_stdin() {
+    const std::string text = read_standard_input();
+    auto request = records::parse_prediction_request(text);
+    if (!request) exit_with_error("Error parsing JSON: " + request.error().text());
+    const auto& r = request.value();
+    // The data goes on as compact text, read again like a --data value.
+    std::string data = "[";
+    for (std::size_t i = 0; i < r.data.size(); ++i) {
+        if (i > 0) data += ',';
+        json::append_compact(data, r.data[i]);
+    }
+    data += ']';
+    cli_predict(r.model, std::string(records::task_text(r.task)), r.symbol, r.horizon, data);
+}
+
+}  // namespace vorak::cli
