@@ -1,12 +1,10 @@
 #include "cli/serve_entry.hpp"
 
-#include <iostream>
+#include "cli/runtime.hpp"
+#include "server/service.hpp"
 
 namespace vorak::cli {
 
-int run_serve(std::uint16_t port) {
-    std::cerr << "The HTTP service is not built yet (port " << port << ")\n";
-    return 1;
-}
+int run_serve(std::uint16_t port) { return server::serve(runtime_context(), port); }
 
 }  // namespace vorak::cli

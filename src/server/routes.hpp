@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "auth/middleware.hpp"
+#include "billing/settings.hpp"
 #include "catalog/handle.hpp"
 #include "db/handle.hpp"
 #include "http/json_body.hpp"
@@ -27,6 +28,7 @@ struct RouteContext {
     db::DbHandle db;
     catalog::CatalogHandle catalog;
     std::vector<std::string> admin_emails;
+    billing::BillingSettings billing;
 };
 
 http::Router build_router(const RouteContext& context);

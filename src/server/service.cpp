@@ -36,7 +36,7 @@ std::unique_ptr<Service> Service::start(asio::io_context& io, const Settings& se
     std::optional<catalog::AutoUpdateTask> updater;
     if (settings.update) updater.emplace(catalog::auto_update_task(io, *settings.update, *catalog, out, err));
 
-    auto router = std::make_shared<const http::Router>(build_router({*db, *catalog, settings.admin_emails}));
+    auto router = std::make_shared<const http::Router>(build_router({*db, *catalog, settings.admin_emails, settings.billing}));
     std::unique_ptr<Service> service(new Service(io, std::move(router), timeouts));
     service->updater_ = std::move(updater);
 
@@ -56,21 +56,25 @@ Service::~Service() {
     if (updater_) updater_->stop();
 }
 
-int serve(asio::io_context& io, std::uint16_t port, unsigned threads) {
+int serve(asio::io_context& io, std::uint16_t port) {
     auto work = asio::make_work_guard(io);
     auto service = Service::start(io, settings_from_environment(), port, std::cout, std::cerr);
     if (!service) return 1;
-    std::vector<std::thread> runners;
-    for (unsigned i = 1; i < threads; ++i) runners.emplace_back([&io] { io.run(); });
-    io.run();  // never returns while serving: the work guard keeps the loop alive
-    for (auto& runner : runners) runner.join();
+    io.run();  // the calling thread serves too; with the work guard the loop never runs dry
     return 1;
 }
 
 int serve(std::uint16_t port) {
     asio::io_context io;
+    auto work = asio::make_work_guard(io);
+    std::vector<std::thread> runners;
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-    return serve(io, port, threads);
+    for (unsigned i = 1; i < threads; ++i) runners.emplace_back([&io] { io.run(); });
+    const int status = serve(io, port);
+    work.reset();
+    io.stop();
+    for (auto& runner : runners) runner.join();
+    return status;
 }
 
 }  // namespace vorak::server

@@ -41,7 +41,8 @@ private:
 // Answers only after a fatal start-up failure, with the exit status 1.
 int serve(std::uint16_t port);
 
-// The same on an io_context the caller made; `threads` runners in all.
-int serve(boost::asio::io_context& io, std::uint16_t port, unsigned threads);
+// The same on a runtime the caller made and runs (the program entry's); the
+// calling thread joins its runners.
+int serve(boost::asio::io_context& io, std::uint16_t port);
 
 }  // namespace vorak::server

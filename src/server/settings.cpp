@@ -31,6 +31,7 @@ Settings settings_from_environment() {
     if (auto path = environment_text("VORAK_CATALOG_PATH")) settings.catalog_path = std::move(*path);
     settings.update = catalog::update_settings_from_environment();
     if (auto emails = environment_text("VORAK_ADMIN_EMAILS")) settings.admin_emails = parse_admin_emails(*emails);
+    settings.billing = billing::billing_settings_from_environment();
     return settings;
 }
 

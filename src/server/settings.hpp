@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "billing/settings.hpp"
 #include "catalog/updater.hpp"
 
 namespace vorak::server {
@@ -20,6 +21,7 @@ struct Settings {
     std::optional<catalog::UpdateSettings> update;
     // VORAK_ADMIN_EMAILS: the users whose keys may reload the catalog.
     std::vector<std::string> admin_emails;
+    billing::BillingSettings billing;  // webhook secret, checkout addresses
 };
 
 // A variable whose value is not valid UTF-8 counts as unset; any other value

@@ -40,6 +40,8 @@ TEST_F(Metering, FreeLimitIsReachedAfterExactlyOneHundredRunsOfTheDay) {
     EXPECT_EQ(run("ols").status, 200);  // the 99th run
     EXPECT_EQ(run("ols").status, 200);  // the 100th
     EXPECT_EQ(logged(), 100);
+    const auto report = get("/subscription", bearer(key_, false)).json();
+    EXPECT_EQ(report.at("limits").at("daily"), (nlohmann::json{{"limit", 100}, {"used", 100}}));
     const auto refused = run("ols");
     EXPECT_EQ(refused.status, 429);
     EXPECT_EQ(refused.body, "Rate limit exceeded for free tier. Daily: 100/100  Monthly: 100/1000");

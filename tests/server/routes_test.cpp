@@ -118,6 +118,18 @@ std::vector<Case> cases() {
         {"key without key", "POST", "/auth/key", {"Content-Type: application/json"}, R"({"label":"x"})", 401,
          kJsonType, kMalformed},
         {"keys without key", "GET", "/auth/keys", {}, "", 401, kJsonType, kMalformed},
+        // Billing routes: their place in the groups.
+        {"subscription without key", "GET", "/subscription", {}, "", 401, kJsonType, kMalformed},
+        {"usage with wrong method", "POST", "/subscription/usage", free_key, "", 405, "", ""},
+        {"checkout for free", "POST", "/billing/checkout", free_json, R"({"tier":"free"})", 400, kText,
+         "Free tier does not require checkout"},
+        {"checkout without key", "POST", "/billing/checkout", {"Content-Type: application/json"}, "{", 401, kJsonType,
+         kMalformed},
+        {"webhook unsigned", "POST", "/billing/webhook", {"Content-Type: application/json"}, "{", 400, kText,
+         "Invalid signature"},
+        {"webhook without type", "POST", "/billing/webhook", {}, "{}", 415, kText,
+         "Expected request with `Content-Type: application/json`"},
+        {"webhook with wrong method", "GET", "/billing/webhook", {}, "", 405, "", ""},
         // Health, catalog, reload.
         {"health", "GET", "/health", {}, "", 200, kJsonType, R"({"status":"ok"})"},
         {"reload without key", "POST", "/admin/reload", {}, "", 401, kJsonType, kMalformed},
