@@ -312,37 +312,57 @@ Number Reader::read_number() {
             fail_syntax(invalid_number);
         }
     }
+    // The digits are gathered into one integer as long as it holds them, so
+    // that most floats need no general conversion (below).
+    // Nineteen digits always fit; the twentieth is checked.
+    constexpr std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t significand = 0;
+    int significant_digits = 0;
     bool too_long = false;
+    auto gather = [&](char c) {
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (significant_digits < 19) {
+            significand = significand * 10 + digit;
+            significant_digits += significand != 0;
+        } else if (!too_long && significand <= (limit - digit) / 10) {
+            significand = significand * 10 + digit;
+            ++significant_digits;
+        } else {
+            too_long = true;
+        }
+    };
     if (*p_ == '0') {
         ++p_;
         if (p_ < end_ && is_digit(*p_)) fail_syntax_at_peek(invalid_number);
     } else {
-        constexpr std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
-        while (p_ < end_ && is_digit(*p_)) {
-            const auto digit = static_cast<std::uint64_t>(*p_ - '0');
-            if (significand > (limit - digit) / 10) too_long = true;
-            else if (!too_long) significand = significand * 10 + digit;
-            ++p_;
-        }
+        while (p_ < end_ && is_digit(*p_)) gather(*p_++);
     }
     bool is_float = false;
+    int exponent10 = 0;
     if (p_ < end_ && *p_ == '.') {
         ++p_;
         const char* fraction = p_;
-        while (p_ < end_ && is_digit(*p_)) ++p_;
+        while (p_ < end_ && is_digit(*p_)) {
+            gather(*p_++);
+            --exponent10;
+        }
         if (p_ == fraction) fail_syntax_at_peek(p_ < end_ ? invalid_number : eof_value);
         is_float = true;
     }
     if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
         ++p_;
-        if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+        bool negative_exponent = false;
+        if (p_ < end_ && (*p_ == '+' || *p_ == '-')) negative_exponent = *p_++ == '-';
         if (p_ == end_) fail_syntax(eof_value);
         if (!is_digit(*p_)) {
             ++p_;
             fail_syntax(invalid_number);
         }
-        while (p_ < end_ && is_digit(*p_)) ++p_;
+        int written = 0;
+        while (p_ < end_ && is_digit(*p_)) {
+            written = std::min(written * 10 + (*p_++ - '0'), 100000);
+        }
+        exponent10 += negative_exponent ? -written : written;
         is_float = true;
     }
     Number number;
@@ -360,6 +380,18 @@ Number Reader::read_number() {
             return number;
         }
         // "-0" and integers below the signed range are floats.
+    }
+    number.kind = Number::Kind::floating;
+    // An integer of at most 53 bits times or over an exact power of ten is a
+    // single rounding, hence the correctly rounded value.
+    static constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (!too_long && significand <= (std::uint64_t{1} << 53) && exponent10 >= -22 && exponent10 <= 22) {
+        double value = static_cast<double>(significand);
+        value = exponent10 < 0 ? value / exact_powers[-exponent10] : value * exact_powers[exponent10];
+        number.float_value = negative ? -value : value;
+        return number;
     }
     number.kind = Number::Kind::floating;
     const auto [end, ec] = std::from_chars(start, p_, number.float_value);

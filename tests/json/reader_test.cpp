@@ -1,5 +1,7 @@
 // The reader's fault texts, categories, positions and paths, and the record
 // rules, on a small record that has every kind of member.
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -328,6 +330,33 @@ TEST(JsonReader, NumberSyntax) {
     EXPECT_EQ(row["d"].get<double>(), 1000.0);
     EXPECT_EQ(row["e"].get<double>(), 5e-324);
     EXPECT_EQ(row["f"].get<double>(), 1.7976931348623157e308);
+}
+
+TEST(JsonReader, FloatsAreCorrectlyRounded) {
+    // Decimal texts of every length around the short-cut limits (16 to 19
+    // digits, exponents near 22) against the library's correctly rounded
+    // conversion.
+    std::uint64_t state = 12345;
+    auto next = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 11;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits = std::to_string(next());
+        digits.resize(1 + next() % digits.size());
+        const std::size_t point = next() % (digits.size() + 1);
+        std::string text = digits.substr(0, point);
+        if (text.empty()) text = "0";
+        if (point < digits.size()) text += "." + digits.substr(point);
+        else text += ".0";
+        text += "e" + std::to_string(static_cast<int>(next() % 60) - 30);
+        if (next() % 2) text = "-" + text;
+        const auto read = read_json_text<nlohmann::json>(text);
+        ASSERT_TRUE(read.ok()) << text;
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_EQ(read.value().get<double>(), expected) << text;
+    }
 }
 
 }  // namespace

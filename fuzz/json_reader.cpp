@@ -1,0 +1,93 @@
+// libFuzzer target: both reading modes over values and records, and the
+// writer's forms read back to the same text.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "json/record.hpp"
+#include "json/utf8.hpp"
+#include "json/writer.hpp"
+#include "records/account.hpp"
+#include "records/billing.hpp"
+#include "records/prediction.hpp"
+
+namespace {
+
+void require(bool condition) {
+    if (!condition) std::abort();
+}
+
+template <class T>
+void check_error(const vorak::json::ReadResult<T>& result, std::string_view input) {
+    if (result.ok()) return;
+    const auto& error = result.error();
+    require(!error.message.empty());
+    require(error.line >= 1);
+    require(error.column <= input.size());
+    require(!error.text().empty());
+}
+
+// A value written in either form reads back to the same compact text (and so
+// the same number kinds).
+void check_round_trip(const nlohmann::json& value) {
+    const std::string compact = vorak::json::write_compact(value);
+    const auto again = vorak::json::read_json_text<nlohmann::json>(compact);
+    require(again.ok());
+    require(vorak::json::write_compact(again.value()) == compact);
+    const auto indented = vorak::json::read_json_text<nlohmann::json>(vorak::json::write_indented(value));
+    require(indented.ok());
+    require(vorak::json::write_compact(indented.value()) == compact);
+}
+
+template <class R>
+void read_record(std::string_view input) {
+    check_error(vorak::json::read_json_text<R>(input), input);
+    check_error(vorak::json::read_json_body<R>(input), input);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+
+    const auto text = vorak::json::read_json_text<nlohmann::json>(input);
+    check_error(text, input);
+    const auto body = vorak::json::read_json_body<nlohmann::json>(input);
+    check_error(body, input);
+    if (text.ok()) {
+        check_round_trip(text.value());
+        // Valid UTF-8 that reads as a whole text reads the same as a body.
+        if (vorak::json::is_valid_utf8(input)) {
+            require(body.ok());
+            require(vorak::json::write_compact(body.value()) == vorak::json::write_compact(text.value()));
+        }
+    }
+    if (body.ok()) check_round_trip(body.value());
+
+    const auto rows = vorak::json::read_json_text<std::vector<nlohmann::json>>(input);
+    check_error(rows, input);
+    if (rows.ok()) {
+        for (const auto& row : rows.value()) require(row.is_object());
+    }
+
+    read_record<vorak::records::PredictionRequest>(input);
+    read_record<vorak::records::RegisterRequest>(input);
+    read_record<vorak::records::CreateKeyRequest>(input);
+    read_record<vorak::records::CheckoutRequest>(input);
+    read_record<vorak::records::WebhookEvent>(input);
+
+    const auto request = vorak::records::parse_prediction_request(input);
+    if (request.ok()) {
+        // The console writes the request's data back and reads it again.
+        nlohmann::json data = request.value().data;
+        const auto back = vorak::json::read_json_text<std::vector<nlohmann::json>>(vorak::json::write_compact(data));
+        require(back.ok());
+        require(back.value().size() == request.value().data.size());
+    }
+    return 0;
+}
