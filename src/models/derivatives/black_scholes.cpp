@@ -3,15 +3,11 @@
 #include <cmath>
 
 #include "models/derivatives/derivatives_models.hpp"
+#include "models/runtime/black_scholes.hpp"
 #include "models/runtime/normal.hpp"
 #include "models/runtime/readers.hpp"
 
 namespace vorak::models::derivatives {
-
-OptionInputs read_option_inputs(DataRows rows, double sigma_fallback, std::string_view price_key) {
-    return OptionInputs{param_f64(rows, price_key, param_f64(rows, "close", 100.0)), param_f64(rows, "strike", 100.0), param_f64(rows, "t", 1.0),
-                        param_f64(rows, "r", 0.05), param_f64(rows, "sigma", sigma_fallback)};
-}
 
 TwoAssetInputs read_two_asset_inputs(DataRows rows) {
     return TwoAssetInputs{param_f64(rows, "spot1", 100.0), param_f64(rows, "spot2", 105.0),
@@ -26,19 +22,11 @@ BlackPrice black_formula(double forward, double strike, double stdev, double dis
                       discount * (strike * normal_cdf(-d2) - forward * normal_cdf(-d1)), d1, d2};
 }
 
-namespace {
-
-double black_scholes_d1(double spot, double strike, double t, double r, double sigma) {
-    return (std::log(spot / strike) + (0.5 * sigma * sigma + r) * t) / (sigma * std::sqrt(t));
-}
-
-}  // namespace
-
 double black_scholes_call(double spot, double strike, double t, double r, double sigma) {
     if (spot <= 0.0 || strike <= 0.0 || t <= 0.0 || sigma <= 0.0) return 0.0;
     const double d1 = black_scholes_d1(spot, strike, t, r, sigma);
     const double d2 = d1 - sigma * std::sqrt(t);
-    return spot * normal_cdf(d1) - strike * std::exp(-r * t) * normal_cdf(d2);
+    return black_scholes_call_value(spot, strike * std::exp(-r * t), d1, d2);
 }
 
 ModelResult black_scholes_merton(DataRows rows) {
@@ -54,8 +42,8 @@ ModelResult black_scholes_merton(DataRows rows) {
     const double nd1 = normal_cdf(d1);
     const double nd2 = normal_cdf(d2);
     const double n_minus_d2 = normal_cdf(-d2);
-    const double call = s * nd1 - k * df * nd2;
-    const double put = k * df * n_minus_d2 - s * normal_cdf(-d1);
+    const double call = black_scholes_call_value(s, k * df, d1, d2);
+    const double put = black_scholes_put_value(s, k * df, d1, d2);
     const double phi = normal_pdf(d1);
     const double time_decay = -(s * phi * sigma) / (2.0 * sqrt_t);
 

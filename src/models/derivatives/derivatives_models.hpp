@@ -3,23 +3,10 @@
 // without dividends, a binomial tree, closed-form exotics and the inline
 // formulas on forwards, spreads and digitals.
 
-#include <string_view>
-
+#include "models/runtime/option_inputs.hpp"
 #include "models/runtime/result.hpp"
 
 namespace vorak::models::derivatives {
-
-// The inputs of a European option on one underlying, from the first row:
-// the price under `price_key` (else "close", else 100), "strike" 100, "t" 1,
-// "r" 0.05, "sigma" (0.2 unless the model's volatility has another unit).
-struct OptionInputs {
-    double spot;
-    double strike;
-    double t;
-    double r;
-    double sigma;
-};
-OptionInputs read_option_inputs(DataRows rows, double sigma_fallback = 0.2, std::string_view price_key = "spot");
 
 // The two lognormal assets of the exchange and spread options: "spot1" 100,
 // "spot2" 105, "t" 1, "sigma1" 0.2, "sigma2" 0.25, "rho" 0.5.

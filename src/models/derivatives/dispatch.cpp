@@ -2,6 +2,7 @@
 // Methods the module does not implement separately are answered by the plain
 // Black-Scholes pricer or by the binomial tree; the answer's "model" says so.
 #include "models/derivatives/derivatives_models.hpp"
+#include "models/runtime/note_answer.hpp"
 #include "models/runtime/registry.hpp"
 #include "models/runtime/risk.hpp"
 
@@ -10,10 +11,6 @@ VORAK_DECLARE_MODULE(derivatives)
 namespace vorak::models::derivatives {
 
 namespace {
-
-ModelOutput note_answer(const char* model, const char* note) {
-    return ModelOutput{{"model", model}, {"note", note}};
-}
 
 ModelResult no_arbitrage_pricing(DataRows) {
     return note_answer("no_arbitrage_pricing", "Fundamental theorem of asset pricing");

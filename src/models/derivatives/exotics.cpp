@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "models/derivatives/derivatives_models.hpp"
+#include "models/runtime/black_scholes.hpp"
 #include "models/runtime/caps.hpp"
 #include "models/runtime/normal.hpp"
 #include "models/runtime/readers.hpp"
@@ -112,7 +113,7 @@ namespace {
 // minimum (call) or maximum (put); `sign` is +1 for the call, -1 for the put.
 double floating_lookback(double spot, double extreme, double t, double r, double sigma, double sign) {
     const double sd = sigma * std::sqrt(t);
-    const double a1 = (std::log(spot / extreme) + (r + 0.5 * sigma * sigma) * t) / sd;
+    const double a1 = black_scholes_d1(spot, extreme, t, r, sigma);
     const double a2 = a1 - sd;
     const double disc = std::exp(-r * t);
     const double vanilla = sign * (spot * normal_cdf(sign * a1) - extreme * disc * normal_cdf(sign * a2));
@@ -182,7 +183,7 @@ double baw_american_put(double spot, double strike, double t, double r, double s
     }
     if (!std::isfinite(s_star) || !(s_star > 0.0)) return NAN;
     if (spot <= s_star) return strike - spot;
-    const double d1 = (std::log(s_star / strike) + (r + 0.5 * sigma * sigma) * t) / sd;
+    const double d1 = black_scholes_d1(s_star, strike, t, r, sigma);
     const double premium = -(s_star / q1) * (1.0 - normal_cdf(-d1));
     return european_put + premium * std::pow(spot / s_star, q1);
 }

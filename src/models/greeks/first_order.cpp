@@ -3,15 +3,11 @@
 #include <cmath>
 
 #include "models/greeks/greeks_models.hpp"
+#include "models/runtime/black_scholes.hpp"
 #include "models/runtime/normal.hpp"
 #include "models/runtime/readers.hpp"
 
 namespace vorak::models::greeks {
-
-OptionInputs read_option_inputs(DataRows rows) {
-    return OptionInputs{param_f64(rows, "spot", param_f64(rows, "close", 100.0)), param_f64(rows, "strike", 100.0),
-                        param_f64(rows, "t", 1.0), param_f64(rows, "r", 0.05), param_f64(rows, "sigma", 0.2)};
-}
 
 BlackScholesTerms black_scholes_terms(const OptionInputs& in) {
     const double sqrt_t = std::sqrt(in.t);
@@ -67,7 +63,7 @@ ModelResult elasticity(DataRows rows) {
     const OptionInputs in = read_option_inputs(rows);
     const BlackScholesTerms bs = black_scholes_terms(in);
     const double exposure = in.spot * normal_cdf(bs.d1);
-    const double call = exposure - in.strike * bs.discount * normal_cdf(bs.d2);
+    const double call = black_scholes_call_value(in.spot, in.strike * bs.discount, bs.d1, bs.d2);
     const double omega = call > 0.0 ? exposure / call : 0.0;
     return ModelOutput{{"model", "elasticity"}, {"omega", num(omega)}, {"note", "Omega = Delta * S / Option Price"}};
 }

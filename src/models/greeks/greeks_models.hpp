@@ -2,18 +2,10 @@
 // Models of the greeks module: Black-Scholes sensitivities of a European call
 // and put on an asset without dividends, and two revaluation models.
 
+#include "models/runtime/option_inputs.hpp"
 #include "models/runtime/result.hpp"
 
 namespace vorak::models::greeks {
-
-// The option inputs of every closed-form greek, read from the first row.
-struct OptionInputs {
-    double spot;
-    double strike;
-    double t;
-    double r;
-    double sigma;
-};
 
 // The Black-Scholes terms shared by the greeks.
 struct BlackScholesTerms {
@@ -23,9 +15,9 @@ struct BlackScholesTerms {
     double discount;  // e^(-r t)
 };
 
-// "spot" (else the first row's "close", else 100), "strike" 100, "t" 1,
-// "r" 0.05, "sigma" 0.2.
-OptionInputs read_option_inputs(DataRows rows);
+// The closed-form greeks read their inputs with read_option_inputs(rows).
+// d1 halves sigma^2 after squaring, where black_scholes_d1 takes (sigma / 2) sigma:
+// the two differ where sigma^2 overflows or underflows, so the greeks keep theirs.
 BlackScholesTerms black_scholes_terms(const OptionInputs& in);
 
 // First-order greeks and the option's elasticity.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "models/runtime/black_scholes.hpp"
 #include "models/runtime/normal.hpp"
 #include "models/runtime/readers.hpp"
 
@@ -21,13 +22,13 @@ struct SolverTerms {
 };
 
 double d1_at(const OptionQuote& q, const SolverTerms& s, double sigma) {
-    return ((0.5 * sigma * sigma + q.rate) * q.time + s.log_moneyness) / (s.sqrt_t * sigma);
+    return black_scholes_d1_at(s.log_moneyness, s.sqrt_t, q.time, q.rate, sigma);
 }
 
 double price_at(const OptionQuote& q, const SolverTerms& s, double sigma, double d1) {
     const double d2 = d1 - s.sqrt_t * sigma;
-    return q.is_call ? q.spot * normal_cdf(d1) - s.discounted_strike * normal_cdf(d2)
-                     : s.discounted_strike * normal_cdf(-d2) - q.spot * normal_cdf(-d1);
+    return q.is_call ? black_scholes_call_value(q.spot, s.discounted_strike, d1, d2)
+                     : black_scholes_put_value(q.spot, s.discounted_strike, d1, d2);
 }
 
 // Newton's steps from `sigma`, never below the floor; stops early only when

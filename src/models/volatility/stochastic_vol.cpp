@@ -8,6 +8,7 @@
 #include "models/runtime/caps.hpp"
 #include "models/runtime/readers.hpp"
 #include "models/runtime/statistics.hpp"
+#include "models/volatility/volatility_models.hpp"
 
 namespace vorak::models::volatility {
 
@@ -20,12 +21,6 @@ constexpr std::uint64_t kMaxLocalVolWindow = 1000;
 // A return further than this many standard deviations from the mean counts
 // as a jump.
 constexpr double kJumpThreshold = 2.5;
-
-Expected<Series> close_returns(DataRows rows) {
-    Expected<Series> closes = extract_series(rows, "close");
-    if (!closes) return closes.failure();
-    return simple_returns(*closes);
-}
 
 }  // namespace
 

@@ -2,19 +2,12 @@
 // not carry: a fixed note, and for implied volatility the price dispersion.
 #include <cmath>
 
+#include "models/runtime/note_answer.hpp"
 #include "models/runtime/readers.hpp"
 #include "models/runtime/statistics.hpp"
 #include "models/volatility/volatility_models.hpp"
 
 namespace vorak::models::volatility {
-
-namespace {
-
-ModelOutput note_answer(const char* model, const char* note) {
-    return ModelOutput{{"model", model}, {"note", note}};
-}
-
-}  // namespace
 
 ModelResult implied_volatility(DataRows rows) {
     auto closes = extract_series(rows, "close");
