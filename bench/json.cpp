@@ -8,6 +8,7 @@
 // would, so that the figures show the readers.
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,13 +44,17 @@ const std::string& rows_text() {
     return text;
 }
 
-// Reads the rows text once per iteration.
+// Reads the rows text once per iteration. Only the reading is timed:
+// dropping the value costs both readers the same and would hide the
+// difference between them.
 template <class F>
 void read_rows_text(benchmark::State& state, F read) {
     const std::string& text = rows_text();
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         auto value = read(text);
         benchmark::DoNotOptimize(value);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
@@ -57,27 +62,27 @@ void read_rows_text(benchmark::State& state, F read) {
 void BM_ReadValue(benchmark::State& state) {
     read_rows_text(state, [](const std::string& t) { return vorak::json::read_json_text<nlohmann::json>(t); });
 }
-BENCHMARK(BM_ReadValue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadValue)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_NlohmannParseValue(benchmark::State& state) {
     read_rows_text(state, [](const std::string& t) { return nlohmann::json::parse(t); });
 }
-BENCHMARK(BM_NlohmannParseValue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NlohmannParseValue)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ReadRows(benchmark::State& state) {
     read_rows_text(state, [](const std::string& t) { return vorak::json::read_json_text<Rows>(t); });
 }
-BENCHMARK(BM_ReadRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRows)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ReadRowsBody(benchmark::State& state) {
     read_rows_text(state, [](const std::string& t) { return vorak::json::read_json_body<Rows>(t); });
 }
-BENCHMARK(BM_ReadRowsBody)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRowsBody)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_NlohmannParseRows(benchmark::State& state) {
     read_rows_text(state, [](const std::string& t) { return Rows(std::move(nlohmann::json::parse(t).get_ref<Rows&>())); });
 }
-BENCHMARK(BM_NlohmannParseRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NlohmannParseRows)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Writes the rows once per iteration.
 template <class F>
