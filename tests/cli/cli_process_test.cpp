@@ -185,6 +185,22 @@ TEST(CommandLine, StdinRequestReplacesTheOptions) {
     EXPECT_EQ(answer_of(empty)["rows_received"], 0);
 }
 
+TEST(CommandLine, TheHelpsStdinExampleReachesTheModel) {
+    // The request and options of the help's last example line; what the
+    // model answers is its module's business, but the command line must
+    // take the request as it stands.
+    const auto outcome = run_vorak(
+        {"predict", "--model", "sharpe_ratio", "--stdin"},
+        R"({"model":"sharpe_ratio","task":"forecast","symbol":"X","data":[{"close":100},{"close":102},{"close":101}]})");
+    EXPECT_NE(help_text.find(R"({"model":"sharpe_ratio","task":"forecast","symbol":"X","data":[{"close":100},)"),
+              std::string::npos);
+    EXPECT_EQ(outcome.err.find("Error parsing JSON"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find("--model is required"), std::string::npos) << outcome.err;
+    if (outcome.status == 0) {
+        EXPECT_EQ(answer_of(outcome)["output"]["model"], "sharpe_ratio");
+    }
+}
+
 TEST(CommandLine, EmptyDataRunsTheModelWithNoRows) {
     const auto outcome = run_vorak({"predict", "--model", "black_scholes_merton", "--data", " [] "});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
