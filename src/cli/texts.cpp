@@ -30,8 +30,8 @@ void print_help() {
                  "Examples:\n"
                  "  vorak predict --model garch --symbol BTC --data '[{\"close\":50000}]'\n"
                  "  vorak predict --model black_scholes_merton --data '[{\"spot\":150,\"strike\":155}]'\n"
-                 "  echo '{\"model\":\"sharpe_ratio\",\"task\":\"forecast\",\"symbol\":\"X\","
-                 "\"data\":[{\"close\":100},{\"close\":102},{\"close\":101}]}' | vorak predict --model sharpe_ratio --stdin\n";
+                 "  echo '{\"model\":\"garch\",\"task\":\"forecast\",\"symbol\":\"BTC\","
+                 "\"data\":[{\"close\":100},{\"close\":102},{\"close\":101}]}' | vorak predict --model garch --stdin\n";
 }
 
 void print_model_list() {

@@ -39,8 +39,8 @@ const std::string help_text =
     "Examples:\n"
     "  vorak predict --model garch --symbol BTC --data '[{\"close\":50000}]'\n"
     "  vorak predict --model black_scholes_merton --data '[{\"spot\":150,\"strike\":155}]'\n"
-    "  echo '{\"model\":\"sharpe_ratio\",\"task\":\"forecast\",\"symbol\":\"X\",\"data\":[{\"close\":100},"
-    "{\"close\":102},{\"close\":101}]}' | vorak predict --model sharpe_ratio --stdin\n";
+    "  echo '{\"model\":\"garch\",\"task\":\"forecast\",\"symbol\":\"BTC\",\"data\":[{\"close\":100},"
+    "{\"close\":102},{\"close\":101}]}' | vorak predict --model garch --stdin\n";
 
 const std::string model_list_text =
     "DevarOvived - 1500+ Financial Models\n"
@@ -185,20 +185,17 @@ TEST(CommandLine, StdinRequestReplacesTheOptions) {
     EXPECT_EQ(answer_of(empty)["rows_received"], 0);
 }
 
-TEST(CommandLine, TheHelpsStdinExampleReachesTheModel) {
-    // The request and options of the help's last example line; what the
-    // model answers is its module's business, but the command line must
-    // take the request as it stands.
-    const auto outcome = run_vorak(
-        {"predict", "--model", "sharpe_ratio", "--stdin"},
-        R"({"model":"sharpe_ratio","task":"forecast","symbol":"X","data":[{"close":100},{"close":102},{"close":101}]})");
-    EXPECT_NE(help_text.find(R"({"model":"sharpe_ratio","task":"forecast","symbol":"X","data":[{"close":100},)"),
-              std::string::npos);
-    EXPECT_EQ(outcome.err.find("Error parsing JSON"), std::string::npos) << outcome.err;
-    EXPECT_EQ(outcome.err.find("--model is required"), std::string::npos) << outcome.err;
-    if (outcome.status == 0) {
-        EXPECT_EQ(answer_of(outcome)["output"]["model"], "sharpe_ratio");
-    }
+TEST(CommandLine, TheHelpsStdinExampleRuns) {
+    // The request and options of the help's last example line.
+    const std::string request =
+        R"({"model":"garch","task":"forecast","symbol":"BTC","data":[{"close":100},{"close":102},{"close":101}]})";
+    EXPECT_NE(help_text.find("echo '" + request + "' | vorak predict --model garch --stdin"), std::string::npos);
+    const auto outcome = run_vorak({"predict", "--model", "garch", "--stdin"}, request);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const auto answer = answer_of(outcome);
+    EXPECT_EQ(answer["output"]["model"], "garch");
+    EXPECT_EQ(answer["symbol"], "BTC");
+    EXPECT_EQ(answer["rows_received"], 3);
 }
 
 TEST(CommandLine, EmptyDataRunsTheModelWithNoRows) {
