@@ -5,7 +5,8 @@
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <openssl/sha.h>
+
+#include "common/digest.hpp"
 
 namespace vorak::auth {
 
@@ -23,17 +24,6 @@ std::optional<std::string> generate_api_key() {
     return key;
 }
 
-std::string hash_api_key(std::string_view key) {
-    std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
-    SHA256(reinterpret_cast<const unsigned char*>(key.data()), key.size(), digest.data());
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(digest.size() * 2);
-    for (unsigned char byte : digest) {
-        text.push_back(kHex[byte >> 4]);
-        text.push_back(kHex[byte & 0x0F]);
-    }
-    return text;
-}
+std::string hash_api_key(std::string_view key) { return sha256_hex(key); }
 
 }  // namespace vorak::auth

@@ -1,14 +1,15 @@
 #include "billing/signature.hpp"
 
 #include <array>
+#include <span>
 #include <charconv>
-#include <iterator>
 #include <vector>
 
-#include <fmt/format.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+
+#include "common/digest.hpp"
 
 namespace vorak::billing {
 
@@ -67,11 +68,8 @@ std::string hmac_sha256_hex(std::string_view key, std::string_view payload) {
     const unsigned char* done =
         HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
              reinterpret_cast<const unsigned char*>(payload.data()), payload.size(), mac.data(), &length);
-    std::string text;
-    if (done == nullptr) return text;  // only an allocation failure inside OpenSSL; matches nothing
-    text.reserve(2 * length);
-    for (unsigned int i = 0; i < length; ++i) fmt::format_to(std::back_inserter(text), "{:02x}", mac[i]);
-    return text;
+    if (done == nullptr) return {};  // only an allocation failure inside OpenSSL; matches nothing
+    return lower_hex(std::span<const unsigned char>(mac.data(), length));
 }
 
 bool verify_stripe_signature(std::string_view secret, std::optional<std::string_view> header,

@@ -13,7 +13,7 @@
 #include "catalog/files.hpp"
 #include "catalog/http_client.hpp"
 #include "catalog/manifest.hpp"
-#include "catalog/sha256.hpp"
+#include "common/digest.hpp"
 #include "json/utf8.hpp"
 
 namespace vorak::catalog {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "catalog/http_client.hpp"
-#include "catalog/sha256.hpp"
+#include "common/digest.hpp"
 #include "catalog/updater.hpp"
 #include "catalog_fixture.hpp"
 #include "http_test_server.hpp"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "models/timeseries/regression_models.hpp"
+#include "models/timeseries/timeseries_shared.hpp"
 
 namespace vorak::models::timeseries {
 
@@ -97,24 +98,16 @@ ModelResult logistic_regression(DataRows rows) {
 
     double h0 = 0.0, h1 = 0.0;
     for (int iter = 0; iter < kLogitMaxIterations; ++iter) {
-        double s0 = 0.0, s1 = 0.0, s2 = 0.0, g0 = 0.0, g1 = 0.0;
+        LineNewtonStep step;
         for (std::size_t j = 0; j < m; ++j) {
             const double p = logistic(h1 * x[j] + h0);
-            const double w = p * (1.0 - p);
-            const double r = target[j] - p;
-            s0 += w;
-            s1 += w * x[j];
-            s2 += w * x[j] * x[j];
-            g0 += r;
-            g1 += r * x[j];
+            step.add(x[j], p * (1.0 - p), target[j] - p);
         }
-        const double det = s0 * s2 - s1 * s1;
-        if (std::fabs(det) < 1e-12) break;
-        const double d_slope = (s0 * g1 - s1 * g0) / det;
-        const double d_intercept = (s2 * g0 - s1 * g1) / det;
-        h1 += d_slope;
-        h0 += d_intercept;
-        if (std::fabs(d_slope) + std::fabs(d_intercept) < kLogitTolerance) break;
+        const auto delta = step.solve();
+        if (!delta) break;
+        h1 += delta->slope;
+        h0 += delta->intercept;
+        if (std::fabs(delta->slope) + std::fabs(delta->intercept) < kLogitTolerance) break;
     }
 
     std::uint64_t correct = 0;

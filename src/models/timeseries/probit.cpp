@@ -22,25 +22,17 @@ ProbitCoefficients probit_fisher_scoring(std::span<const double> t, std::span<co
     for (int iteration = 0; iteration < 50; ++iteration) {
         for (std::size_t i = 0; i < m; ++i) eta[i] = a * t[i] + b;
         const Series p = normal_cdf_values(eta);
-        double s0 = 0.0, s1 = 0.0, s2 = 0.0, g0 = 0.0, g1 = 0.0;
+        LineNewtonStep step;
         for (std::size_t i = 0; i < m; ++i) {
             const double phi = normal_pdf(eta[i]);
             const double variance = std::max(p[i] * (1.0 - p[i]), 1e-10);
-            const double w = phi * phi / variance;
-            const double g = (y[i] - p[i]) * phi / variance;
-            s0 += w;
-            s1 += w * t[i];
-            s2 += w * t[i] * t[i];
-            g0 += g;
-            g1 += g * t[i];
+            step.add(t[i], phi * phi / variance, (y[i] - p[i]) * phi / variance);
         }
-        const double det = s2 * s0 - s1 * s1;
-        if (std::fabs(det) < 1e-12) break;
-        const double da = (s0 * g1 - s1 * g0) / det;
-        const double db = (s2 * g0 - s1 * g1) / det;
-        a += da;
-        b += db;
-        if (early_stop && std::fabs(da) + std::fabs(db) < 1e-8) break;
+        const auto delta = step.solve();
+        if (!delta) break;
+        a += delta->slope;
+        b += delta->intercept;
+        if (early_stop && std::fabs(delta->slope) + std::fabs(delta->intercept) < 1e-8) break;
     }
     return {a, b};
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Small vector operations shared by the time-series models.
 
+#include <cmath>
 #include <cstddef>
+#include <optional>
 #include <span>
 
 #include "models/runtime/readers.hpp"
@@ -22,6 +24,34 @@ Series normal_cdf_values(std::span<const double> values);
 
 // Lag rows [y[t-1], y[t-2], ..., y[t-p]] for t in [lo, hi); lo must be >= p.
 Design lag_rows(std::span<const double> y, std::size_t p, std::size_t lo, std::size_t hi);
+
+// One Newton (or Fisher-scoring) step of a model that is linear in one
+// regressor, eta = slope * x + intercept: the weighted information and the
+// score are summed observation by observation, then the 2x2 system is solved.
+struct LineNewtonStep {
+    struct Delta {
+        double slope;
+        double intercept;
+    };
+
+    // An observation at x with information weight w and score contribution g.
+    void add(double x, double w, double g) {
+        s0 += w;
+        s1 += w * x;
+        s2 += w * x * x;
+        g0 += g;
+        g1 += g * x;
+    }
+
+    // The step, or nothing when the information is (numerically) singular.
+    std::optional<Delta> solve() const {
+        const double det = s0 * s2 - s1 * s1;
+        if (std::fabs(det) < 1e-12) return std::nullopt;
+        return Delta{(s0 * g1 - s1 * g0) / det, (s2 * g0 - s1 * g1) / det};
+    }
+
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, g0 = 0.0, g1 = 0.0;
+};
 
 // The time index 0, 1, ..., n-1 as floats.
 inline Series time_index(std::size_t n) { return index_range_f64(0, n); }
