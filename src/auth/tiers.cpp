@@ -1,18 +1,8 @@
 #include "auth/tiers.hpp"
 
+#include "common/ascii.hpp"
+
 namespace vorak::auth {
-
-namespace {
-
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
-}  // namespace
 
 // Lower-casing by the full Unicode rules turns no character outside ASCII
 // into one of the letters of "pro" or "enterprise" alone, so comparing the

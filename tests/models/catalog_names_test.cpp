@@ -25,7 +25,7 @@ TEST(CatalogNames, EveryBuiltModuleMatchesItsFamily) {
         if (table->entries.empty()) continue;  // a module whose models are not built yet
         SCOPED_TRACE(std::string(table->module));
         std::set<std::string> accepted;
-        for (const ModelEntry& entry : table->entries) accepted.insert(std::string(entry.name));
+        for (const ModelEntry& entry : table->entries) accepted.insert(std::string(entry.name()));
         std::set<std::string> listed;
         for (const nlohmann::json& family : families) {
             if (family.at("module") != table->module) continue;

@@ -1,7 +1,10 @@
 // The one runner of the model cases: every tests/models/cases/*.json file
-// lists cases that run through run_model (the whole chain) and state either
-// the members that matter or the exact error text. Each case becomes its own
-// test, named <file>_<case name>.
+// lists cases that run through run_model (the whole chain), or through one
+// module's dispatcher when the case names it ("module": "implied"), and state
+// either the members that matter or the exact error text. A case of a name
+// that several modules accept names the module that must answer, so that a
+// module landing later in the chain cannot take it over unnoticed. Each case
+// becomes its own test, named <file>_<case name>.
 
 #include <algorithm>
 #include <cmath>
@@ -149,8 +152,15 @@ std::string sanitised(std::string_view text) {
     return out.empty() ? "_" : out;
 }
 
+const ModuleTable* module_named(std::string_view name) {
+    for (const ModuleTable* table : module_chain()) {
+        if (table->module == name) return table;
+    }
+    return nullptr;
+}
+
 std::string case_format_fault(const json& body) {
-    static const char* const kKnown[] = {"name", "model", "rows", "expect", "error", "comment"};
+    static const char* const kKnown[] = {"name", "model", "module", "rows", "expect", "error", "comment"};
     if (!body.is_object()) return "a case must be an object";
     for (const auto& [key, value] : body.items()) {
         if (std::find(std::begin(kKnown), std::end(kKnown), key) == std::end(kKnown)) {
@@ -160,6 +170,9 @@ std::string case_format_fault(const json& body) {
     if (!body.contains("name") || !body["name"].is_string()) return "\"name\" must be a text";
     if (!body.contains("model") || !body["model"].is_string()) return "\"model\" must be a text";
     if (!body.contains("rows") || !body["rows"].is_array()) return "\"rows\" must be an array";
+    if (body.contains("module") && (!body["module"].is_string() || module_named(body["module"].get<std::string>()) == nullptr)) {
+        return "\"module\" must name a module of the chain";
+    }
     bool has_expect = body.contains("expect");
     bool has_error = body.contains("error");
     if (has_expect == has_error) return "a case holds exactly one of \"expect\" and \"error\"";
@@ -231,7 +244,10 @@ TEST_P(ModelCases, Run) {
     ASSERT_TRUE(c.load_error.empty()) << c.load_error;
     const json& body = c.body;
     std::vector<DataRow> rows(body["rows"].begin(), body["rows"].end());
-    ModelResult result = run_model(body["model"].get<std::string>(), "forecast", rows, 1);
+    const std::string model = body["model"].get<std::string>();
+    ModelResult result = body.contains("module")
+                             ? dispatch_table(*module_named(body["module"].get<std::string>()), ascii_lower(model), rows)
+                             : run_model(model, "forecast", rows, 1);
     if (body.contains("error")) {
         ASSERT_FALSE(result.ok()) << "expected the error " << shown(body["error"]) << ", got " << shown(*result);
         EXPECT_EQ(result.error(), body["error"].get<std::string>());
@@ -290,6 +306,10 @@ TEST(ModelCaseCompare, CaseFormat) {
     EXPECT_NE(case_format_fault(json::parse(R"({"name": "a", "model": "m", "rows": []})")), "");
     EXPECT_NE(case_format_fault(json::parse(R"({"name": "a", "model": "m", "rows": [], "expect": {}, "error": "e"})")),
               "");
+    EXPECT_EQ(case_format_fault(json::parse(R"({"name": "a", "model": "m", "module": "implied", "rows": [], "error": "e"})")),
+              "");
+    EXPECT_EQ(case_format_fault(json::parse(R"({"name": "a", "model": "m", "module": "nope", "rows": [], "error": "e"})")),
+              "\"module\" must name a module of the chain");
     EXPECT_EQ(sanitised("t-copula case 1"), "t_copula_case_1");
 }
 

@@ -93,16 +93,5 @@ TEST(Risk, SharpeAndSortino) {
     EXPECT_NEAR(sortino_of_series(Series{-0.02, 0.04, 0.04, -0.04}, 0.0), 0.005 / std::sqrt(0.001), 1e-12);
 }
 
-TEST(Risk, SharedErrorTexts) {
-    EXPECT_EQ(missing_inputs_error("real_options_valuation", "project cash flows, volatility, and option parameters"),
-              "model 'real_options_valuation' requires project cash flows, volatility, and option parameters. "
-              "Supply them via additional fields in the data payload, or load pre-trained weights. Without them, "
-              "this model cannot produce a deterministic result.");
-    // Braces in the inserted texts are taken as they stand.
-    EXPECT_EQ(trained_model_error("m{}"),
-              "model 'm{}' requires a trained model (weights/checkpoint). No trained weights file has been loaded. "
-              "Train the model and supply weights via the model registry before calling this endpoint.");
-}
-
 }  // namespace
 }  // namespace vorak::models

@@ -1,5 +1,5 @@
 // Black-Scholes-Merton for a European call and put on an asset without
-// dividends, and Black's formula on a forward that the other pricers share.
+// dividends.
 #include <cmath>
 
 #include "models/derivatives/derivatives_models.hpp"
@@ -15,13 +15,6 @@ TwoAssetInputs read_two_asset_inputs(DataRows rows) {
                           param_f64(rows, "sigma2", 0.25), param_f64(rows, "rho", 0.5)};
 }
 
-BlackPrice black_formula(double forward, double strike, double stdev, double discount) {
-    const double d1 = (std::log(forward / strike) + 0.5 * stdev * stdev) / stdev;
-    const double d2 = d1 - stdev;
-    return BlackPrice{discount * (forward * normal_cdf(d1) - strike * normal_cdf(d2)),
-                      discount * (strike * normal_cdf(-d2) - forward * normal_cdf(-d1)), d1, d2};
-}
-
 double black_scholes_call(double spot, double strike, double t, double r, double sigma) {
     if (spot <= 0.0 || strike <= 0.0 || t <= 0.0 || sigma <= 0.0) return 0.0;
     const double d1 = black_scholes_d1(spot, strike, t, r, sigma);
@@ -29,21 +22,31 @@ double black_scholes_call(double spot, double strike, double t, double r, double
     return black_scholes_call_value(spot, strike * std::exp(-r * t), d1, d2);
 }
 
-ModelResult black_scholes_merton(DataRows rows) {
-    const auto [s, k, t, r, sigma] = read_option_inputs(rows);
+Expected<EuropeanValues> european_values(const OptionInputs& in) {
+    const auto [s, k, t, r, sigma] = in;
     if (k <= 0.0 || s <= 0.0 || t <= 0.0 || sigma <= 0.0) {
         return ModelError{"spot, strike, time, and volatility must be positive"};
     }
+    EuropeanValues v;
+    v.d1 = black_scholes_d1(s, k, t, r, sigma);
+    v.d2 = v.d1 - sigma * std::sqrt(t);
+    v.discount = std::exp(-r * t);
+    v.call = black_scholes_call_value(s, k * v.discount, v.d1, v.d2);
+    v.put = black_scholes_put_value(s, k * v.discount, v.d1, v.d2);
+    return v;
+}
+
+ModelResult black_scholes_merton(DataRows rows) {
+    const OptionInputs inputs = read_option_inputs(rows);
+    const Expected<EuropeanValues> values = european_values(inputs);
+    if (!values) return values.failure();
+    const auto [s, k, t, r, sigma] = inputs;
+    const auto [d1, d2, df, call, put] = *values;
 
     const double sqrt_t = std::sqrt(t);
-    const double d1 = black_scholes_d1(s, k, t, r, sigma);
-    const double d2 = d1 - sigma * sqrt_t;
-    const double df = std::exp(-r * t);
     const double nd1 = normal_cdf(d1);
     const double nd2 = normal_cdf(d2);
     const double n_minus_d2 = normal_cdf(-d2);
-    const double call = black_scholes_call_value(s, k * df, d1, d2);
-    const double put = black_scholes_put_value(s, k * df, d1, d2);
     const double phi = normal_pdf(d1);
     const double time_decay = -(s * phi * sigma) / (2.0 * sqrt_t);
 

@@ -20,19 +20,19 @@ struct TwoAssetInputs {
 };
 TwoAssetInputs read_two_asset_inputs(DataRows rows);
 
-// Black's formula with total standard deviation `stdev` = sigma sqrt(t):
-// d1 = (ln(F/K) + stdev^2/2) / stdev, call = discount (F N(d1) - K N(d2)),
-// put = discount (K N(-d2) - F N(-d1)).
-struct BlackPrice {
-    double call;
-    double put;
-    double d1;
-    double d2;
-};
-BlackPrice black_formula(double forward, double strike, double stdev, double discount);
-
 // Black-Scholes call; 0 when spot, strike, time or volatility is not positive.
 double black_scholes_call(double spot, double strike, double t, double r, double sigma);
+
+// The European values of black_scholes_merton; refuses a non-positive spot,
+// strike, time or volatility.
+struct EuropeanValues {
+    double d1;
+    double d2;
+    double discount;
+    double call;
+    double put;
+};
+Expected<EuropeanValues> european_values(const OptionInputs& inputs);
 
 ModelResult black_scholes_merton(DataRows rows);
 

@@ -2,9 +2,7 @@
 // Methods the module does not implement separately are answered by the plain
 // Black-Scholes pricer or by the binomial tree; the answer's "model" says so.
 #include "models/derivatives/derivatives_models.hpp"
-#include "models/runtime/note_answer.hpp"
 #include "models/runtime/registry.hpp"
-#include "models/runtime/risk.hpp"
 
 VORAK_DECLARE_MODULE(derivatives)
 
@@ -12,32 +10,17 @@ namespace vorak::models::derivatives {
 
 namespace {
 
-ModelResult no_arbitrage_pricing(DataRows) {
-    return note_answer("no_arbitrage_pricing", "Fundamental theorem of asset pricing");
-}
-ModelResult equivalent_martingale_measure(DataRows) {
-    return note_answer("equivalent_martingale_measure", "Change to risk-neutral measure");
-}
-ModelResult law_of_one_price(DataRows) {
-    return note_answer("law_of_one_price", "No-arbitrage: identical cash flows must have equal prices");
-}
-ModelResult martingale_pricing(DataRows) { return note_answer("martingale_pricing", "Martingale pricing framework"); }
-ModelResult state_price(DataRows) {
-    return note_answer("state_price", "State prices are prices of Arrow-Debreu securities");
-}
-ModelResult arrow_debreu(DataRows) {
-    return note_answer("arrow_debreu", "Arrow-Debreu securities: payoff 1 in one state, 0 otherwise");
-}
-ModelResult risk_neutral_pricing(DataRows) {
-    return note_answer("risk_neutral_pricing", "Under risk-neutral measure, discounted asset price is a martingale");
-}
-ModelResult change_of_numeraire(DataRows) {
-    return note_answer("change_of_numeraire", "Change of numeraire technique for pricing");
-}
-
+// Pricing principles the module states rather than computes.
+constexpr FixedAnswer kNoArbitragePricing = note("no_arbitrage_pricing", "Fundamental theorem of asset pricing");
+constexpr FixedAnswer kEquivalentMartingaleMeasure = note("equivalent_martingale_measure", "Change to risk-neutral measure");
+constexpr FixedAnswer kLawOfOnePrice = note("law_of_one_price", "No-arbitrage: identical cash flows must have equal prices");
+constexpr FixedAnswer kMartingalePricing = note("martingale_pricing", "Martingale pricing framework");
+constexpr FixedAnswer kStatePrice = note("state_price", "State prices are prices of Arrow-Debreu securities");
+constexpr FixedAnswer kArrowDebreu = note("arrow_debreu", "Arrow-Debreu securities: payoff 1 in one state, 0 otherwise");
+constexpr FixedAnswer kRiskNeutralPricing = note("risk_neutral_pricing", "Under risk-neutral measure, discounted asset price is a martingale");
+constexpr FixedAnswer kChangeOfNumeraire = note("change_of_numeraire", "Change of numeraire technique for pricing");
 // Learning-based pricers need trained weights; the error names the name asked.
-#define VORAK_TRAINED_MODEL(name) \
-    [](DataRows) -> ModelResult { return ModelError{trained_model_error(name)}; }
+constexpr FixedAnswer kTrainedPricer = trained_model();
 
 constexpr ModelEntry kEntries[] = {
     {"basket", black_scholes_merton},
@@ -190,29 +173,27 @@ constexpr ModelEntry kEntries[] = {
     {"bachelier_normal", bachelier},
     {"black76", black76},
     {"black_76", black76},
-    {"no_arbitrage", no_arbitrage_pricing},
-    {"no_arbitrage_pricing", no_arbitrage_pricing},
-    {"eqm", equivalent_martingale_measure},
-    {"equivalent_martingale_measure", equivalent_martingale_measure},
-    {"law_of_one_price", law_of_one_price},
-    {"noop", law_of_one_price},
-    {"martingale", martingale_pricing},
-    {"martingale_pricing", martingale_pricing},
-    {"state_price", state_price},
-    {"state_price_models", state_price},
-    {"arrow_debreu", arrow_debreu},
-    {"arrow_debreu_models", arrow_debreu},
-    {"risk_neutral", risk_neutral_pricing},
-    {"risk_neutral_pricing", risk_neutral_pricing},
-    {"change_numeraire", change_of_numeraire},
-    {"deep_bsde", VORAK_TRAINED_MODEL("deep_bsde")},
-    {"deep_bsde_pricing", VORAK_TRAINED_MODEL("deep_bsde_pricing")},
-    {"deep_hedging", VORAK_TRAINED_MODEL("deep_hedging")},
-    {"neural_pde", VORAK_TRAINED_MODEL("neural_pde")},
-    {"neural_pde_pricing", VORAK_TRAINED_MODEL("neural_pde_pricing")},
+    {"no_arbitrage", kNoArbitragePricing},
+    {"no_arbitrage_pricing", kNoArbitragePricing},
+    {"eqm", kEquivalentMartingaleMeasure},
+    {"equivalent_martingale_measure", kEquivalentMartingaleMeasure},
+    {"law_of_one_price", kLawOfOnePrice},
+    {"noop", kLawOfOnePrice},
+    {"martingale", kMartingalePricing},
+    {"martingale_pricing", kMartingalePricing},
+    {"state_price", kStatePrice},
+    {"state_price_models", kStatePrice},
+    {"arrow_debreu", kArrowDebreu},
+    {"arrow_debreu_models", kArrowDebreu},
+    {"risk_neutral", kRiskNeutralPricing},
+    {"risk_neutral_pricing", kRiskNeutralPricing},
+    {"change_numeraire", kChangeOfNumeraire},
+    {"deep_bsde", kTrainedPricer},
+    {"deep_bsde_pricing", kTrainedPricer},
+    {"deep_hedging", kTrainedPricer},
+    {"neural_pde", kTrainedPricer},
+    {"neural_pde_pricing", kTrainedPricer},
 };
-
-#undef VORAK_TRAINED_MODEL
 
 constexpr ModuleTable kTable{"derivatives", "derivatives pricing", kEntries};
 

@@ -17,11 +17,6 @@ namespace vorak::models::derivatives {
 
 namespace {
 
-// The Poisson series converges long before this; a term costs two N(x).
-constexpr std::uint64_t kMaxJumpTerms = kMaxTerms;
-// Averaging dates of the Asian option (O(1) work; a bound on what is plausible).
-constexpr std::uint64_t kMaxFixings = 1'000'000;
-
 // A price from a formula whose exact value is never negative: rounding of the
 // normal approximation must not make it so (NaN stays NaN).
 double non_negative(double price) { return price < 0.0 ? 0.0 : price; }
@@ -33,7 +28,7 @@ ModelResult merton_jump_diffusion(DataRows rows) {
     const double lambda = param_f64(rows, "lambda", 1.0);
     const double mu_j = param_f64(rows, "mu_j", -0.05);
     const double sigma_j = param_f64(rows, "sigma_j", 0.1);
-    auto terms = param_count(rows, "n_terms", 20, kMaxJumpTerms);
+    auto terms = param_count(rows, "n_terms", 20, kMaxTerms);
     if (!terms) return terms.failure();
 
     // mu_j is ln(1 + k): the mean jump ratio is e^mu_j. Conditional on n jumps
@@ -188,21 +183,18 @@ double baw_american_put(double spot, double strike, double t, double r, double s
     return european_put + premium * std::pow(spot / s_star, q1);
 }
 
-double number_or_zero(const ModelOutput& value) { return value.is_number() ? value.get<double>() : 0.0; }
+// A value the writer would show as null counts as 0.
+double finite_or_zero(double value) { return std::isfinite(value) ? value : 0.0; }
 
 }  // namespace
 
 ModelResult barone_adesi_whaley(DataRows rows) {
-    auto european = black_scholes_merton(rows);
+    const OptionInputs inputs = read_option_inputs(rows);
+    const Expected<EuropeanValues> european = european_values(inputs);
     if (!european) return european.failure();
-    const ModelOutput& params = (*european)["params"];
-    const double spot = params["spot"].get<double>();
-    const double strike = params["strike"].get<double>();
-    const double t = params["t"].get<double>();
-    const double r = params["r"].get<double>();
-    const double sigma = params["sigma"].get<double>();
-    const double call = number_or_zero((*european)["call"]);
-    const double put = number_or_zero((*european)["put"]);
+    const auto [spot, strike, t, r, sigma] = inputs;
+    const double call = finite_or_zero(european->call);
+    const double put = finite_or_zero(european->put);
 
     // Without dividends an American call is never exercised early, and a put
     // only has an early-exercise premium when the rate is positive.

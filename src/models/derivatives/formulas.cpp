@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "models/derivatives/derivatives_models.hpp"
+#include "models/runtime/black_scholes.hpp"
 #include "models/runtime/normal.hpp"
 #include "models/runtime/readers.hpp"
 
@@ -39,9 +40,8 @@ ModelResult black76(DataRows rows) {
 ModelResult digital_option(DataRows rows) {
     const auto [spot, strike, t, r, sigma] = read_option_inputs(rows);
     const double payout = param_f64(rows, "payout", 1.0);
-    const double sd = sigma * std::sqrt(t);
-    const double d2 = (std::log(spot / strike) + (r - 0.5 * sigma * sigma) * t) / sd;
-    const double d1 = d2 + sd;
+    const double d1 = black_scholes_d1(spot, strike, t, r, sigma);
+    const double d2 = d1 - sigma * std::sqrt(t);
     // Both pay when the underlying ends above the strike.
     return ModelOutput{{"model", "digital_option"},
                        {"cash_or_nothing", num(std::exp(-r * t) * payout * normal_cdf(d2))},

@@ -13,9 +13,6 @@ namespace vorak::models::derivatives {
 
 namespace {
 
-// Work grows with steps^2 (two roll-backs of steps^2/2 node updates each).
-constexpr std::uint64_t kMaxTreeSteps = kMaxSteps;
-
 // Rolls terminal values back to the root without early exercise.
 double roll_back(std::vector<double>& values, double p, double disc) {
     for (std::size_t level = values.size() - 1; level-- > 0;) {
@@ -28,7 +25,7 @@ double roll_back(std::vector<double>& values, double p, double disc) {
 
 ModelResult cox_ross_rubinstein(DataRows rows) {
     const auto [spot, strike, t, r, sigma] = read_option_inputs(rows);
-    auto requested = param_count(rows, "steps", 100, kMaxTreeSteps);
+    auto requested = param_count(rows, "steps", 100, kMaxSteps);
     if (!requested) return requested.failure();
     const std::uint64_t n = *requested == 0 ? 1 : *requested;
 

@@ -1,7 +1,6 @@
 // The names the greeks module accepts, each with its implementation.
 #include "models/greeks/greeks_models.hpp"
 #include "models/runtime/registry.hpp"
-#include "models/runtime/risk.hpp"
 
 VORAK_DECLARE_MODULE(greeks)
 
@@ -11,16 +10,7 @@ namespace {
 
 // Pathwise, likelihood-ratio and adjoint greeks need simulated paths that a
 // request does not carry; the error names the name that was asked.
-template <const char* Name>
-ModelResult monte_carlo_greek(DataRows /*rows*/) {
-    return ModelError{missing_inputs_error(Name, "a Monte Carlo pricing engine with path storage")};
-}
-
-constexpr char kAad[] = "aad";
-constexpr char kAdjoint[] = "adjoint_algorithmic_differentiation";
-constexpr char kAutomatic[] = "automatic_differentiation";
-constexpr char kPathwise[] = "pathwise_greeks";
-constexpr char kLikelihoodRatio[] = "likelihood_ratio_greeks";
+constexpr FixedAnswer kMonteCarloGreek = missing_inputs("a Monte Carlo pricing engine with path storage");
 
 constexpr ModelEntry kEntries[] = {
     {"delta", delta},
@@ -48,11 +38,11 @@ constexpr ModelEntry kEntries[] = {
     {"finite_difference_greeks", finite_difference_greeks},
     {"scenario_greeks", scenario_greeks},
     {"bucketed_greeks", bucketed_greeks},
-    {"aad", monte_carlo_greek<kAad>},
-    {"adjoint_algorithmic_differentiation", monte_carlo_greek<kAdjoint>},
-    {"automatic_differentiation", monte_carlo_greek<kAutomatic>},
-    {"pathwise_greeks", monte_carlo_greek<kPathwise>},
-    {"likelihood_ratio_greeks", monte_carlo_greek<kLikelihoodRatio>},
+    {"aad", kMonteCarloGreek},
+    {"adjoint_algorithmic_differentiation", kMonteCarloGreek},
+    {"automatic_differentiation", kMonteCarloGreek},
+    {"pathwise_greeks", kMonteCarloGreek},
+    {"likelihood_ratio_greeks", kMonteCarloGreek},
     {"charm", charm},
     {"color", color},
     {"speed", speed},

@@ -1,7 +1,6 @@
 // The names the hedging module accepts, each with its implementation.
 #include "models/hedging/hedging_models.hpp"
 #include "models/runtime/registry.hpp"
-#include "models/runtime/risk.hpp"
 
 VORAK_DECLARE_MODULE(hedging)
 
@@ -10,16 +9,7 @@ namespace vorak::models::hedging {
 namespace {
 
 // Learning-based hedgers need trained weights; the error names the name asked.
-template <const char* Name>
-ModelResult learned_hedge(DataRows /*rows*/) {
-    return ModelError{trained_model_error(Name)};
-}
-
-constexpr char kDeepHedging[] = "deep_hedging";
-constexpr char kDeepHedgingModel[] = "deep_hedging_model";
-constexpr char kModelFreeHedge[] = "model_free_hedge";
-constexpr char kModelFreeHedging[] = "model_free_hedging";
-constexpr char kModelFreeHedgingModel[] = "model_free_hedging_model";
+constexpr FixedAnswer kLearnedHedge = trained_model();
 
 constexpr ModelEntry kEntries[] = {
     {"dynamic_hedge", minimum_variance_hedge},
@@ -78,11 +68,11 @@ constexpr ModelEntry kEntries[] = {
     {"vega_hedging", greek_hedge},
     {"vega_hedging_model", greek_hedge},
     {"vega_hedging_models", greek_hedge},
-    {"deep_hedging", learned_hedge<kDeepHedging>},
-    {"deep_hedging_model", learned_hedge<kDeepHedgingModel>},
-    {"model_free_hedge", learned_hedge<kModelFreeHedge>},
-    {"model_free_hedging", learned_hedge<kModelFreeHedging>},
-    {"model_free_hedging_model", learned_hedge<kModelFreeHedgingModel>},
+    {"deep_hedging", kLearnedHedge},
+    {"deep_hedging_model", kLearnedHedge},
+    {"model_free_hedge", kLearnedHedge},
+    {"model_free_hedging", kLearnedHedge},
+    {"model_free_hedging_model", kLearnedHedge},
 };
 
 constexpr ModuleTable kTable{"hedging", "hedging", kEntries};

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "models/implied/implied_models.hpp"
-#include "models/implied/numbered_fields.hpp"
+#include "models/runtime/numbered_fields.hpp"
 #include "models/runtime/readers.hpp"
 #include "models/runtime/statistics.hpp"
 
@@ -23,13 +23,6 @@ double own_variance_sum(const Series& w, const Series& vol) {
     double sum = 0.0;
     for (std::size_t i = 0; i < w.size(); ++i) sum += w[i] * w[i] * vol[i] * vol[i];
     return sum;
-}
-
-std::string first_row_text(DataRows rows, const char* key, const char* fallback) {
-    if (rows.empty() || !rows.front().is_object()) return fallback;
-    const auto found = rows.front().find(key);
-    if (found == rows.front().end() || !found->is_string()) return fallback;
-    return found->get<std::string>();
 }
 
 }  // namespace
@@ -124,7 +117,7 @@ ModelResult inverse_pricing(DataRows rows) {
                        {"target_price", num(market_price)},
                        {"model_price", num(model_price)},
                        {"implied_param", num(implied)},
-                       {"param_name", first_row_text(rows, "param", "unknown")},
+                       {"param_name", param_text(rows, "param", "unknown")},
                        {"mispricing", num(std::fabs(market_price - model_price))}};
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "models/implied/implied_models.hpp"
-#include "models/implied/numbered_fields.hpp"
+#include "models/runtime/numbered_fields.hpp"
 #include "models/runtime/readers.hpp"
 #include "models/runtime/statistics.hpp"
 

@@ -1,7 +1,6 @@
 // The names the implied module accepts, each with its implementation.
 #include "models/implied/implied_models.hpp"
 #include "models/runtime/registry.hpp"
-#include "models/runtime/risk.hpp"
 
 VORAK_DECLARE_MODULE(implied)
 
@@ -10,9 +9,7 @@ namespace vorak::models::implied {
 namespace {
 
 // Both names of the learning model name its long form in the error.
-ModelResult inverse_reinforcement_learning(DataRows /*rows*/) {
-    return ModelError{trained_model_error("inverse_reinforcement_learning")};
-}
+constexpr FixedAnswer kInverseReinforcementLearning = trained_model("inverse_reinforcement_learning");
 
 constexpr ModelEntry kEntries[] = {
     {"iv", implied_volatility},
@@ -40,8 +37,8 @@ constexpr ModelEntry kEntries[] = {
     {"interest_rate_curve_calibration", ir_curve_calibration},
     {"cc_calibration", credit_curve_calibration},
     {"credit_curve_calibration", credit_curve_calibration},
-    {"irl", inverse_reinforcement_learning},
-    {"inverse_reinforcement_learning", inverse_reinforcement_learning},
+    {"irl", kInverseReinforcementLearning},
+    {"inverse_reinforcement_learning", kInverseReinforcementLearning},
     {"reverse_dcf", reverse_dcf},
     {"reverse_ddm", reverse_ddm},
     {"reverse_lbo", reverse_lbo},

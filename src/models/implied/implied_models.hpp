@@ -3,9 +3,14 @@
 // backwards, from an observed price, spread or rate to the parameter that
 // explains it, and a few curve and moment calibrations.
 
+#include <cstddef>
+
 #include "models/runtime/result.hpp"
 
 namespace vorak::models::implied {
+
+// The numbered lists of the module run from field 1 to field 5.
+inline constexpr std::size_t kNumberedFieldCount = 5;
 
 // Models the dispatcher answers itself.
 ModelResult implied_volatility(DataRows rows);

@@ -5,26 +5,14 @@
 
 #include "models/implied/black_scholes_solver.hpp"
 #include "models/implied/implied_models.hpp"
-#include "models/implied/numbered_fields.hpp"
+#include "models/runtime/numbered_fields.hpp"
 #include "models/runtime/readers.hpp"
 #include "models/runtime/statistics.hpp"
 
 namespace vorak::models::implied {
 
-namespace {
-
-// A JSON boolean in the first row; anything else counts as true.
-bool first_row_flag(DataRows rows, const char* key) {
-    if (rows.empty() || !rows.front().is_object()) return true;
-    const auto found = rows.front().find(key);
-    if (found == rows.front().end() || !found->is_boolean()) return true;
-    return found->get<bool>();
-}
-
-}  // namespace
-
 ModelResult implied_volatility(DataRows rows) {
-    const OptionQuote quote = read_option_quote(rows, first_row_flag(rows, "is_call"));
+    const OptionQuote quote = read_option_quote(rows, param_flag(rows, "is_call", true));
     Expected<double> sigma = solve_implied_volatility(quote, 0.25);
     if (!sigma) return sigma.failure();
     return ModelOutput{{"model", "implied_volatility"},

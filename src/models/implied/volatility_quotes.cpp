@@ -2,7 +2,7 @@
 // surface given as quotes.
 #include "models/implied/black_scholes_solver.hpp"
 #include "models/implied/implied_models.hpp"
-#include "models/implied/numbered_fields.hpp"
+#include "models/runtime/numbered_fields.hpp"
 #include "models/runtime/readers.hpp"
 #include "models/runtime/statistics.hpp"
 

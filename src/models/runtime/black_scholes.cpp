@@ -22,4 +22,11 @@ double black_scholes_put_value(double spot, double discounted_strike, double d1,
     return discounted_strike * normal_cdf(-d2) - spot * normal_cdf(-d1);
 }
 
+BlackPrice black_formula(double forward, double strike, double stdev, double discount) {
+    const double d1 = (std::log(forward / strike) + 0.5 * stdev * stdev) / stdev;
+    const double d2 = d1 - stdev;
+    return BlackPrice{discount * (forward * normal_cdf(d1) - strike * normal_cdf(d2)),
+                      discount * (strike * normal_cdf(-d2) - forward * normal_cdf(-d1)), d1, d2};
+}
+
 }  // namespace vorak::models

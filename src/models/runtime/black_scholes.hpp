@@ -1,6 +1,6 @@
 #pragma once
 // Black-Scholes terms and prices of a European option on an asset without
-// dividends, over the shared normal_cdf. The order of operations is fixed:
+// dividends, and Black's formula on a forward, over the shared normal_cdf. The order of operations is fixed:
 // the pricers and the implied-volatility solver depend on the same digits.
 
 namespace vorak::models {
@@ -13,5 +13,16 @@ double black_scholes_d1_at(double log_moneyness, double sqrt_t, double t, double
 // S N(d1) - K e^(-rt) N(d2) and K e^(-rt) N(-d2) - S N(-d1), given K e^(-rt).
 double black_scholes_call_value(double spot, double discounted_strike, double d1, double d2);
 double black_scholes_put_value(double spot, double discounted_strike, double d1, double d2);
+
+// Black's formula with total standard deviation `stdev` = sigma sqrt(t):
+// d1 = (ln(F/K) + stdev^2/2) / stdev, call = discount (F N(d1) - K N(d2)),
+// put = discount (K N(-d2) - F N(-d1)).
+struct BlackPrice {
+    double call;
+    double put;
+    double d1;
+    double d2;
+};
+BlackPrice black_formula(double forward, double strike, double stdev, double discount);
 
 }  // namespace vorak::models

@@ -71,6 +71,40 @@ Series collect_array_numbers(const nlohmann::json& values) {
     return out;
 }
 
+std::optional<Series> array_or_column(DataRows rows, std::string_view key) {
+    if (!rows.empty()) {
+        const nlohmann::json* value = find_member(rows.front(), key);
+        if (value != nullptr && value->is_array()) return collect_array_numbers(*value);
+    }
+    Series column = collect_numeric_field(rows, key);
+    if (column.empty()) return std::nullopt;
+    return column;
+}
+
+double share_price(DataRows rows, double fallback) {
+    return param_f64(rows, "price", param_f64(rows, "close", fallback));
+}
+
+std::string param_text(DataRows rows, std::string_view key, std::string_view fallback) {
+    if (rows.empty()) return std::string(fallback);
+    const nlohmann::json* value = find_member(rows.front(), key);
+    if (value == nullptr || !value->is_string()) return std::string(fallback);
+    return value->get<std::string>();
+}
+
+bool param_flag(DataRows rows, std::string_view key, bool fallback) {
+    if (rows.empty()) return fallback;
+    const nlohmann::json* value = find_member(rows.front(), key);
+    if (value == nullptr || !value->is_boolean()) return fallback;
+    return value->get<bool>();
+}
+
+Expected<Series> close_returns(DataRows rows) {
+    auto closes = extract_series(rows, "close");
+    if (!closes) return closes.failure();
+    return simple_returns(*closes);
+}
+
 Expected<Series> simple_returns(std::span<const double> prices) {
     Series out;
     if (prices.size() < 2) return out;

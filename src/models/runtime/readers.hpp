@@ -3,6 +3,8 @@
 // builders of regression design rows.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -21,9 +23,24 @@ double param_f64(DataRows rows, std::string_view key, double fallback);
 std::uint64_t param_u64(DataRows rows, std::string_view key, std::uint64_t fallback);
 // The numbers of a JSON array (any other JSON value gives an empty series).
 Series collect_array_numbers(const nlohmann::json& values);
+// A short list given either as an array under `key` in the first row (that
+// array wins even when it holds no number) or as the numeric column across
+// the rows; absent when neither gives a value.
+std::optional<Series> array_or_column(DataRows rows, std::string_view key);
+// The share price of valuation inputs: "price", else "close", else `fallback`,
+// each by the rule of param_f64.
+double share_price(DataRows rows, double fallback);
+// The text under `key` in the first row; `fallback` when there are no rows, the
+// key is missing or its value is not a JSON string.
+std::string param_text(DataRows rows, std::string_view key, std::string_view fallback);
+// The boolean under `key` in the first row; `fallback` for any other value.
+bool param_flag(DataRows rows, std::string_view key, bool fallback);
 
 Expected<Series> simple_returns(std::span<const double> prices);
 Expected<Series> log_returns(std::span<const double> prices);
+// The simple returns of the "close" values of all rows (at least two closes,
+// no zero divisor).
+Expected<Series> close_returns(DataRows rows);
 
 Design linear_design_rows(std::span<const double> x);
 Design polynomial_design_rows(std::span<const double> x, std::uint32_t degree);

@@ -6,15 +6,42 @@
 #include <span>
 #include <string_view>
 
+#include "models/runtime/fixed_answers.hpp"
 #include "models/runtime/result.hpp"
 
 namespace vorak::models {
 
+// An implementation that reads only the rows.
 using ModelFn = ModelResult (*)(DataRows rows);
+// An implementation whose answer writes the name it was asked for.
+using NamedModelFn = ModelResult (*)(std::string_view asked, DataRows rows);
 
-struct ModelEntry {
-    std::string_view name;
-    ModelFn run;
+// One accepted name and what answers it: a model function, a model function
+// that also receives the name as asked, or a fixed answer. Names are looked up
+// exactly after lower-casing, so the entry's name is the name as asked.
+class ModelEntry {
+public:
+    constexpr ModelEntry(std::string_view name, ModelFn run) : name_(name), run_(run) {}
+    constexpr ModelEntry(std::string_view name, NamedModelFn run) : name_(name), run_named_(run) {}
+    constexpr ModelEntry(std::string_view name, const FixedAnswer& answer) : name_(name), fixed_(&answer) {}
+
+    constexpr std::string_view name() const { return name_; }
+    // True when the answer is bound to the name as asked.
+    constexpr bool answers_with_name() const {
+        return run_named_ != nullptr || (fixed_ != nullptr && fixed_->names_asked());
+    }
+
+    ModelResult run(DataRows rows) const {
+        if (run_) return run_(rows);
+        if (run_named_) return run_named_(name_, rows);
+        return fixed_answer(*fixed_, name_);
+    }
+
+private:
+    std::string_view name_;
+    ModelFn run_ = nullptr;
+    NamedModelFn run_named_ = nullptr;
+    const FixedAnswer* fixed_ = nullptr;
 };
 
 struct ModuleTable {
@@ -35,8 +62,11 @@ std::span<const ModuleTable* const> module_chain();
 
 }  // namespace vorak::models
 
-// Declares the table and dispatcher of one module. Each module folder holds a
-// dispatch.cpp that defines module_table(); dispatch() is generated from it.
+// Declares the two functions every module folder defines by hand in its
+// dispatch.cpp: module_table(), its table, and dispatch(), the module's
+// dispatcher, which looks the (lower-cased) name up in that table with
+// dispatch_table. The task and the horizon are taken for the dispatcher form
+// that run_model offers; no table model reads them.
 #define VORAK_DECLARE_MODULE(mod)                                                        \
     namespace vorak::models::mod {                                                       \
     const ::vorak::models::ModuleTable& module_table();                                  \

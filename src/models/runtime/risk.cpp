@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -37,6 +38,38 @@ double cvar_of_series(std::span<const double> values, double confidence) {
     Series tail = values_at_or_below(sorted, q);
     if (tail.empty()) return -q;
     return -mean(tail);
+}
+
+namespace {
+
+std::optional<ModelError> checked_measure_fault(std::span<const double> values, double confidence,
+                                                std::string_view what) {
+    if (values.size() >= 2 && confidence < 0.0) return ModelError{"'confidence' must be at least 0"};
+    for (double x : values) {
+        if (std::isnan(x)) return ModelError{fmt::format("{} are not finite", what)};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Expected<double> checked_var_of_series(std::span<const double> values, double confidence, std::string_view what) {
+    if (auto fault = checked_measure_fault(values, confidence, what)) return *fault;
+    return var_of_series(values, confidence);
+}
+
+Expected<double> checked_cvar_of_series(std::span<const double> values, double confidence, std::string_view what) {
+    if (auto fault = checked_measure_fault(values, confidence, what)) return *fault;
+    return cvar_of_series(values, confidence);
+}
+
+std::vector<std::size_t> three_sigma_outlier_indices(std::span<const double> values, double mean, double std) {
+    std::vector<std::size_t> out;
+    const double limit = 3.0 * std;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (std::abs(values[i] - mean) > limit) out.push_back(i);
+    }
+    return out;
 }
 
 Series values_at_or_below(std::span<const double> values, double threshold) {
@@ -84,20 +117,6 @@ Series downside_squared_deviations(std::span<const double> values, double target
         if (x < target) out.push_back((x - target) * (x - target));
     }
     return out;
-}
-
-std::string missing_inputs_error(std::string_view model, std::string_view what) {
-    return fmt::format(
-        "model '{}' requires {}. Supply them via additional fields in the data payload, or load pre-trained "
-        "weights. Without them, this model cannot produce a deterministic result.",
-        model, what);
-}
-
-std::string trained_model_error(std::string_view model) {
-    return fmt::format(
-        "model '{}' requires a trained model (weights/checkpoint). No trained weights file has been loaded. "
-        "Train the model and supply weights via the model registry before calling this endpoint.",
-        model);
 }
 
 }  // namespace vorak::models

@@ -8,21 +8,13 @@
 
 namespace vorak::models {
 
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 ModelError not_found_error(const ModuleTable& table, std::string_view model) {
     return ModelError{fmt::format("model '{}' not found in {}", model, table.area)};
 }
 
 ModelResult dispatch_table(const ModuleTable& table, std::string_view model, DataRows rows) {
     for (const ModelEntry& entry : table.entries) {
-        if (entry.name == model) return entry.run(rows);
+        if (entry.name() == model) return entry.run(rows);
     }
     return not_found_error(table, model);
 }
@@ -36,10 +28,10 @@ public:
     explicit ChainIndex(std::span<const ModuleTable* const> chain) : chain_(chain) {
         for (const ModuleTable* table : chain) {
             for (const ModelEntry& entry : table->entries) {
-                auto& candidates = index_[std::string(entry.name)];
+                auto& candidates = index_[std::string(entry.name())];
                 // A table names each model once; keep the first should it not.
                 if (candidates.empty() || candidates.back().table != table) {
-                    candidates.push_back({table, entry.run});
+                    candidates.push_back({table, &entry});
                 }
             }
         }
@@ -55,9 +47,9 @@ public:
         // fail, the last one's own error is the answer (not the not-found text
         // of a module that never knew the name).
         const std::vector<Candidate>& candidates = found->second;
-        ModelResult last = candidates.front().run(rows);
+        ModelResult last = candidates.front().entry->run(rows);
         for (std::size_t i = 1; i < candidates.size() && !last.ok(); ++i) {
-            last = candidates[i].run(rows);
+            last = candidates[i].entry->run(rows);
         }
         return last;
     }
@@ -65,7 +57,7 @@ public:
 private:
     struct Candidate {
         const ModuleTable* table;
-        ModelFn run;
+        const ModelEntry* entry;
     };
     std::span<const ModuleTable* const> chain_;
     std::unordered_map<std::string, std::vector<Candidate>> index_;

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "common/ascii.hpp"
 #include "models/runtime/registry.hpp"
 
 namespace vorak::models {
@@ -20,6 +21,6 @@ ModelResult run_model(std::string_view model, std::string_view task, DataRows ro
 ModelResult run_model_on(std::span<const ModuleTable* const> chain, std::string_view model,
                          std::string_view task, DataRows rows);
 
-std::string ascii_lower(std::string_view text);
+using ::vorak::ascii_lower;
 
 }  // namespace vorak::models

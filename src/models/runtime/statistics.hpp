@@ -9,6 +9,10 @@
 
 namespace vorak::models {
 
+// sqrt(252): the one scaling between daily and annualised volatilities (252
+// trading days a year).
+inline constexpr double kAnnualizationFactor = 15.874507866387544;
+
 struct LinearFit {
     double slope;
     double intercept;

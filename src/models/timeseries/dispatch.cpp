@@ -1,6 +1,5 @@
 // The names the timeseries module accepts, each with its implementation.
 #include "models/runtime/registry.hpp"
-#include "models/runtime/risk.hpp"
 #include "models/timeseries/regression_models.hpp"
 #include "models/timeseries/timeseries_models.hpp"
 
@@ -9,6 +8,11 @@ VORAK_DECLARE_MODULE(timeseries)
 namespace vorak::models::timeseries {
 
 namespace {
+
+// figarch_ts needs a volatility column of its own; the learners need weights.
+constexpr FixedAnswer kFigarchColumns = fixed_error("model 'figarch' requires additional data columns: volatility");
+constexpr FixedAnswer kCausalForests = trained_model("causal_forests");
+constexpr FixedAnswer kDoubleMachineLearning = trained_model("double_machine_learning");
 
 constexpr ModelEntry kEntries[] = {
     // Autoregressive, moving-average, smoothing, long-memory and mixed-frequency
@@ -77,11 +81,11 @@ constexpr ModelEntry kEntries[] = {
     {"heckman", heckman_selection},
     {"heckman_selection", heckman_selection},
     {"heckman_selection_models", heckman_selection},
-    {"figarch_ts", [](DataRows) -> ModelResult { return figarch_columns_error(); }},
-    {"causal_forests", [](DataRows) -> ModelResult { return ModelError{trained_model_error("causal_forests")}; }},
-    {"causal_forests_models", [](DataRows) -> ModelResult { return ModelError{trained_model_error("causal_forests")}; }},
-    {"double_ml", [](DataRows) -> ModelResult { return ModelError{trained_model_error("double_machine_learning")}; }},
-    {"double_machine_learning", [](DataRows) -> ModelResult { return ModelError{trained_model_error("double_machine_learning")}; }},
+    {"figarch_ts", kFigarchColumns},
+    {"causal_forests", kCausalForests},
+    {"causal_forests_models", kCausalForests},
+    {"double_ml", kDoubleMachineLearning},
+    {"double_machine_learning", kDoubleMachineLearning},
 
     // Regressions, generalised and limited-dependent models, panel, instrumental
     // and causal designs, copulas and extreme values.

@@ -14,11 +14,6 @@ namespace vorak::models::timeseries {
 
 namespace {
 
-// Particles per call, and particles times observations: each particle step
-// costs a hash and an exponential, so this keeps a call well under a second.
-constexpr std::uint64_t kMaxParticles = 10000;
-constexpr std::uint64_t kMaxParticleSteps = 10000000;
-
 // Initial cloud: within c0 +- 0.05, one draw per particle index.
 void initial_particles_fill(Series& particles, double c0, std::size_t lo, std::size_t hi) {
     for (std::size_t i = lo; i < hi; ++i) particles[i] = c0 + 0.1 * (uniform_draw(i) - 0.5);

@@ -96,11 +96,6 @@ Series line_residuals(const CloseTrend& data, double slope, double intercept);
 // unguarded: a constant y gives a non-finite value.
 double fitted_r_squared(std::span<const double> y, std::span<const double> f);
 
-// A count parameter whose every unit costs work proportional to n: capped at
-// `cap`, and lower for long series so that count * n stays within `budget`.
-Expected<std::uint64_t> param_count_per_point(DataRows rows, std::string_view key, std::uint64_t fallback,
-                                              std::uint64_t cap, std::size_t n, std::uint64_t budget);
-
 // The weighted least-squares line of y on t over the first m points.
 struct WeightedLine {
     double slope;

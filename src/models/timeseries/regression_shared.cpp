@@ -47,12 +47,6 @@ double fitted_r_squared(std::span<const double> y, std::span<const double> f) {
     return 1.0 - sse / sst;
 }
 
-Expected<std::uint64_t> param_count_per_point(DataRows rows, std::string_view key, std::uint64_t fallback,
-                                              std::uint64_t cap, std::size_t n, std::uint64_t budget) {
-    const std::uint64_t per_point = std::max<std::uint64_t>(1, budget / std::max<std::size_t>(n, 1));
-    return param_count(rows, key, fallback, std::min(cap, per_point));
-}
-
 WeightedLine weighted_line(std::span<const double> t, std::span<const double> y, std::span<const double> w,
                            std::size_t m) {
     double sw = 0.0, swt = 0.0, swy = 0.0;

@@ -13,11 +13,6 @@ namespace vorak::models::timeseries {
 
 namespace {
 
-// Each Huber pass sorts the n residuals and each RANSAC iteration scores
-// every point: passes * n and iterations * n are held to budgets that keep
-// the largest request within about a second.
-constexpr std::uint64_t kHuberPassBudget = 6'000'000;
-constexpr std::uint64_t kRansacScoreBudget = 500'000'000;
 // Golden-section search on the quantile slope: it stops once the bracket is
 // this small relative to the range of the closes (about 50 steps), or at the
 // step cap; the vertex step that follows makes the answer exact.

@@ -13,12 +13,6 @@ namespace vorak::models::timeseries {
 
 namespace {
 
-// Spline knots: each one adds a design column; the normal equations cost
-// n * K^2, so the cap keeps the largest request within about a second.
-constexpr std::uint64_t kMaxKnots = 50;
-// The kernel smoother and the windowed fit cost up to n^2 operations.
-constexpr std::uint64_t kMaxSmootherPoints = 10000;
-
 // The refusal of ols_coefficients for too few observations, given before
 // any design row is built so that an oversized column count costs nothing.
 ModelError too_few_observations(std::size_t k, std::size_t n) {

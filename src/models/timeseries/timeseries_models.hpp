@@ -63,7 +63,4 @@ ModelResult particle_filter(DataRows rows);
 ModelResult dynamic_factor(DataRows rows);
 ModelResult hamiltonian_state_space(DataRows rows);
 
-// The one name that always needs a column the engine cannot take.
-ModelError figarch_columns_error();
-
 }  // namespace vorak::models::timeseries

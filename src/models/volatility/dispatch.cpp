@@ -9,9 +9,12 @@ namespace vorak::models::volatility {
 
 namespace {
 
-ModelResult term_structure_note(DataRows) { return volatility_term_structure(); }
-ModelResult surface_note(DataRows) { return volatility_surface(); }
-ModelResult smile_note(DataRows) { return volatility_smile(); }
+// Names that need option quotes a request of close prices does not carry.
+constexpr FixedAnswer kTermStructureNote =
+    note("volatility_term_structure", "Vol term structure requires option prices at different maturities.");
+constexpr FixedAnswer kSurfaceNote =
+    note("volatility_surface", "Volatility surface requires option prices across strikes and maturities.");
+constexpr FixedAnswer kSmileNote = note("volatility_smile", "Volatility smile requires option prices at different strikes.");
 
 constexpr ModelEntry kEntries[] = {
     {"garch", garch},
@@ -79,12 +82,12 @@ constexpr ModelEntry kEntries[] = {
     {"local_volatility_models", local_volatility},
     {"figarch_vol", figarch_vol},
     {"figarch_models", figarch_vol},
-    {"vol_surface", surface_note},
-    {"volatility_surface", surface_note},
-    {"volatility_surface_models", surface_note},
-    {"vol_smile", smile_note},
-    {"volatility_smile", smile_note},
-    {"volatility_smile_models", smile_note},
+    {"vol_surface", kSurfaceNote},
+    {"volatility_surface", kSurfaceNote},
+    {"volatility_surface_models", kSurfaceNote},
+    {"vol_smile", kSmileNote},
+    {"volatility_smile", kSmileNote},
+    {"volatility_smile_models", kSmileNote},
     {"arch", arch},
     {"arch_models", arch},
     {"ewma", ewma_volatility},
@@ -104,9 +107,9 @@ constexpr ModelEntry kEntries[] = {
     {"rough_heston_model", rough_heston},
     {"rough_bergomi", rough_bergomi},
     {"rough_bergomi_model", rough_bergomi},
-    {"vol_term", term_structure_note},
-    {"volatility_term_structure", term_structure_note},
-    {"volatility_term_structure_models", term_structure_note},
+    {"vol_term", kTermStructureNote},
+    {"volatility_term_structure", kTermStructureNote},
+    {"volatility_term_structure_models", kTermStructureNote},
 };
 
 constexpr ModuleTable kTable{"volatility", "volatility", kEntries};

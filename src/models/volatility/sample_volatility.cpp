@@ -9,12 +9,6 @@
 
 namespace vorak::models::volatility {
 
-Expected<Series> close_returns(DataRows rows) {
-    auto closes = extract_series(rows, "close");
-    if (!closes) return closes.failure();
-    return simple_returns(*closes);
-}
-
 Series arch_squared_deviations(std::span<const double> values, double m) {
     Series out;
     out.reserve(values.size());

@@ -14,10 +14,6 @@ namespace vorak::models::volatility {
 
 namespace {
 
-// Each rolling value is recomputed over its window, so the work is rows x
-// window: this keeps a full request within a fraction of a second.
-constexpr std::uint64_t kMaxLocalVolWindow = 1000;
-
 // A return further than this many standard deviations from the mean counts
 // as a jump.
 constexpr double kJumpThreshold = 2.5;
@@ -85,7 +81,7 @@ ModelResult cev(DataRows rows) {
 ModelResult local_volatility(DataRows rows) {
     Expected<Series> returns = close_returns(rows);
     if (!returns) return returns.failure();
-    Expected<std::uint64_t> window = param_count(rows, "window", 20, kMaxLocalVolWindow);
+    Expected<std::uint64_t> window = param_count(rows, "window", 20, kMaxRollingWindow);
     if (!window) return window.failure();
     const Series& r = *returns;
     const std::size_t n = r.size();

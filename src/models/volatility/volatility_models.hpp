@@ -9,13 +9,6 @@
 
 namespace vorak::models::volatility {
 
-// sqrt(252): the only scaling between per-period and annualized volatilities.
-inline constexpr double kAnnualizationFactor = 15.874507866387544;
-
-// The simple returns of the "close" values of all rows (at least two closes,
-// no zero divisor).
-Expected<Series> close_returns(DataRows rows);
-
 // (x - m)^2 for every value, in order.
 Series arch_squared_deviations(std::span<const double> values, double m);
 
@@ -33,10 +26,7 @@ ModelResult sabr(DataRows rows);
 ModelResult rough_heston(DataRows rows);
 ModelResult rough_bergomi(DataRows rows);
 
-// Answers that need option quotes the request does not carry.
+// Implied volatility without option quotes: the dispersion of the closes.
 ModelResult implied_volatility(DataRows rows);
-ModelResult volatility_term_structure();
-ModelResult volatility_surface();
-ModelResult volatility_smile();
 
 }  // namespace vorak::models::volatility

@@ -1,6 +1,6 @@
 #pragma once
 // Short lists given as numbered fields of the first data row (strike1 ..
-// strike5, w1 .. w3): the value of each field that holds a number, in
+// strike5, payoff1 .. payoff3): the value of each field that holds a number, in
 // order of the numbers; a gap shortens the list, it never ends the read.
 
 #include <cstddef>
@@ -9,10 +9,7 @@
 
 #include "models/runtime/result.hpp"
 
-namespace vorak::models::implied {
-
-// The numbered lists of the module run from field 1 to field 5.
-inline constexpr std::size_t kNumberedFieldCount = 5;
+namespace vorak::models {
 
 // The number under prefix + (i + 1) in the first row; none when the key is
 // missing, holds another JSON type, or there are no rows.
@@ -21,4 +18,4 @@ std::optional<double> indexed_field_value(DataRows rows, std::string_view prefix
 // The values found for i = 0 .. count - 1, in order, gaps left out.
 Series numbered_field_values(DataRows rows, std::string_view prefix, std::size_t count);
 
-}  // namespace vorak::models::implied
+}  // namespace vorak::models

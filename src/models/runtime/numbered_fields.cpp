@@ -1,8 +1,8 @@
-#include "models/implied/numbered_fields.hpp"
+#include "models/runtime/numbered_fields.hpp"
 
 #include <string>
 
-namespace vorak::models::implied {
+namespace vorak::models {
 
 std::optional<double> indexed_field_value(DataRows rows, std::string_view prefix, std::size_t i) {
     if (rows.empty() || !rows.front().is_object()) return std::nullopt;
@@ -21,4 +21,4 @@ Series numbered_field_values(DataRows rows, std::string_view prefix, std::size_t
     return values;
 }
 
-}  // namespace vorak::models::implied
+}  // namespace vorak::models

@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "models/implied/numbered_fields.hpp"
+#include "models/runtime/numbered_fields.hpp"
 
-namespace vorak::models::implied {
+namespace vorak::models {
 namespace {
 
 struct FieldCase {
@@ -48,4 +48,4 @@ TEST(IndexedFieldValue, AnswersOneFieldOrNothing) {
 }
 
 }  // namespace
-}  // namespace vorak::models::implied
+}  // namespace vorak::models
