@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -123,6 +124,61 @@ TEST(Readers, DesignBuilders) {
     EXPECT_EQ(index_range_f64(0, 3), (Series{0.0, 1.0, 2.0}));
     EXPECT_EQ(elementwise_product(Series{1.0, 2.0, 3.0}, Series{4.0, 5.0}), (Series{4.0, 10.0}));
     EXPECT_TRUE(elementwise_product(Series{}, Series{1.0}).empty());
+}
+
+struct ListCase {
+    const char* rows;
+    std::optional<Series> expected;
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.rows; }
+
+class ArrayOrColumn : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(ArrayOrColumn, FirstRowArrayElseColumn) {
+    EXPECT_EQ(array_or_column(rows_of(GetParam().rows), "yields"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ArrayOrColumn,
+    ::testing::Values(
+        // The first row's array wins over the column, other rows unread.
+        ListCase{R"([{"yields": [0.02, "x", 3, null, 0.04]}, {"yields": 0.9}])", Series{0.02, 3.0, 0.04}},
+        // ... even when it holds no number at all.
+        ListCase{R"([{"yields": ["a", null]}, {"yields": 0.9}])", Series{}},
+        ListCase{R"([{"yields": []}])", Series{}},
+        // A first-row number is part of the column, like any other row's.
+        ListCase{R"([{"yields": 0.01}, {"yields": "0.02"}, {}, {"yields": [5]}, {"yields": 0.03}])",
+                 Series{0.01, 0.03}},
+        ListCase{R"([{"other": [1]}, {"yields": 2}])", Series{2.0}},
+        ListCase{R"([])", std::nullopt}, ListCase{R"([{}])", std::nullopt},
+        ListCase{R"([{"yields": "1"}, {"yields": true}])", std::nullopt}));
+
+TEST(Readers, SharePriceTextAndFlag) {
+    EXPECT_EQ(share_price(rows_of(R"([{"price": 12, "close": 10}])"), 1.0), 12.0);
+    EXPECT_EQ(share_price(rows_of(R"([{"price": "12", "close": 10}])"), 1.0), 10.0);
+    EXPECT_EQ(share_price(rows_of(R"([{"close": null}, {"price": 5}])"), 7.5), 7.5);
+    EXPECT_EQ(share_price({}, 7.5), 7.5);
+
+    EXPECT_EQ(param_text(rows_of(R"([{"param": "kappa"}])"), "param", "unknown"), "kappa");
+    EXPECT_EQ(param_text(rows_of(R"([{"param": 3}, {"param": "late"}])"), "param", "unknown"), "unknown");
+    EXPECT_EQ(param_text({}, "param", "unknown"), "unknown");
+
+    EXPECT_FALSE(param_flag(rows_of(R"([{"is_call": false}])"), "is_call", true));
+    EXPECT_TRUE(param_flag(rows_of(R"([{"is_call": 0}])"), "is_call", true));
+    EXPECT_FALSE(param_flag(rows_of(R"([{"is_call": "true"}])"), "is_call", false));
+    EXPECT_TRUE(param_flag(rows_of(R"([{}, {"is_call": false}])"), "is_call", true));
+}
+
+TEST(Readers, CloseReturns) {
+    Expected<Series> r = close_returns(rows_of(R"([{"close": 100}, {"close": "x"}, {"close": 110}, {"close": 99}])"));
+    ASSERT_TRUE(r.ok());
+    ASSERT_EQ(r->size(), 2u);
+    EXPECT_NEAR((*r)[0], 0.1, 1e-15);
+    EXPECT_NEAR((*r)[1], -0.1, 1e-15);
+    EXPECT_EQ(close_returns(rows_of(R"([{"close": 1}])")).error(), "data must contain at least two numeric 'close' values");
+    EXPECT_EQ(close_returns(rows_of(R"([{"close": 0}, {"close": 1}])")).error(),
+              "close cannot be zero when calculating returns");
 }
 
 }  // namespace

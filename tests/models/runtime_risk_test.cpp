@@ -93,5 +93,30 @@ TEST(Risk, SharpeAndSortino) {
     EXPECT_NEAR(sortino_of_series(Series{-0.02, 0.04, 0.04, -0.04}, 0.0), 0.005 / std::sqrt(0.001), 1e-12);
 }
 
+TEST(Risk, CheckedMeasuresRefuseWhatThePlainOnesClamp) {
+    const Series returns{-0.05, 0.01, -0.02, 0.03};
+    EXPECT_EQ(checked_var_of_series(returns, 0.95, "returns").value(), var_of_series(returns, 0.95));
+    EXPECT_EQ(checked_cvar_of_series(returns, 0.5, "returns").value(), cvar_of_series(returns, 0.5));
+    EXPECT_EQ(checked_var_of_series(returns, -0.1, "returns").error(), "'confidence' must be at least 0");
+    EXPECT_EQ(checked_cvar_of_series(returns, -0.1, "returns").error(), "'confidence' must be at least 0");
+    // One value reads no position past the end: the plain measure answers.
+    EXPECT_EQ(checked_var_of_series(Series{0.02}, -1.0, "returns").value(), -0.02);
+    const Series with_nan{0.01, std::nan(""), -0.02};
+    EXPECT_EQ(checked_var_of_series(with_nan, 0.95, "returns").error(), "returns are not finite");
+    EXPECT_EQ(checked_cvar_of_series(with_nan, 0.95, "losses").error(), "losses are not finite");
+    // Confidence above 1 keeps the clamp to the smallest value.
+    EXPECT_EQ(checked_var_of_series(returns, 1.5, "returns").value(), 0.05);
+    EXPECT_EQ(checked_var_of_series(Series{}, 0.95, "returns").value(), 0.0);
+}
+
+TEST(Risk, ThreeSigmaSelectionIsStrictAndSkipsNaN) {
+    using Indices = std::vector<std::size_t>;
+    EXPECT_EQ(three_sigma_outlier_indices(Series{0, 3, -3.0001, 10, std::nan("")}, 0.0, 1.0), (Indices{2, 3}));
+    // A constant series has std 0: nothing lies strictly beyond it.
+    EXPECT_TRUE(three_sigma_outlier_indices(Series{2, 2, 2}, 2.0, 0.0).empty());
+    EXPECT_TRUE(three_sigma_outlier_indices(Series{}, 0.0, 1.0).empty());
+    EXPECT_TRUE(three_sigma_outlier_indices(Series{1, 100}, std::nan(""), 1.0).empty());
+}
+
 }  // namespace
 }  // namespace vorak::models
