@@ -51,7 +51,7 @@ http::Response auth_middleware(const db::DbHandle& db, http::Request& request, c
     if (auto subscription = db::current_subscription(db, owner.user_id); subscription && subscription->has_value()) {
         tier = (*subscription)->tier;
     }
-    request.extensions.insert(AuthUser{owner.user_id, owner.email, std::move(tier)});
+    request.extensions.insert(AuthUser{owner.user_id, owner.email, std::move(tier), hash});
     return next(request);
 }
 

@@ -10,13 +10,15 @@
 
 namespace vorak::auth {
 
-// The authenticated caller: the key owner's id and e-mail as stored, and
-// the tier text of the owner's newest subscription ("free" when there is
-// none or it cannot be read).
+// The authenticated caller: the key owner's id and e-mail as stored, the
+// tier text of the owner's newest subscription ("free" when there is none or
+// it cannot be read), and the stored digest of the key the request came
+// with (operator rights belong to keys, not to addresses).
 struct AuthUser {
     std::string user_id;
     std::string email;
     std::string tier;
+    std::string key_hash{};
 };
 
 // Checks the Authorization header's key against the store; answers 401, 403

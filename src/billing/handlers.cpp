@@ -1,7 +1,5 @@
 #include "billing/handlers.hpp"
 
-#include <chrono>
-
 #include "billing/checkout.hpp"
 #include "billing/events.hpp"
 #include "billing/reports.hpp"
@@ -15,11 +13,6 @@ namespace {
 http::Response report_response(const db::DbResult<nlohmann::json>& report) {
     if (!report) return http::text_response(500, report.error());
     return http::json_response(*report);
-}
-
-std::int64_t now_seconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
 }
 
 }  // namespace
@@ -41,17 +34,18 @@ http::Response create_checkout(const BillingSettings& settings, const auth::Auth
 
 http::Response stripe_webhook(const db::DbHandle& db, const BillingSettings& settings, const http::Request& request) {
     if (auto refusal = http::refuse_body(request)) return std::move(*refusal);
-    if (!verify_stripe_signature(settings.webhook_secret, request.header("stripe-signature"), request.body,
-                                 now_seconds())) {
-        return http::text_response(400, "Invalid signature");
-    }
+    const std::int64_t now = unix_seconds_now();
+    auto digest = verify_stripe_signature(settings.webhook_secret, request.header("stripe-signature"), request.body, now);
+    if (!digest) return http::text_response(400, "Invalid signature");
     auto event = http::parse_json_body<records::WebhookEvent>(request.body);
     if (auto* refusal = std::get_if<http::Response>(&event)) return std::move(*refusal);
     const auto& [event_type, data] = std::get<records::WebhookEvent>(event);
 
     // The store's text is not shown to the sender; the 500 only asks for the
-    // event again.
-    if (!apply_webhook_event(db, event_type, data)) return http::text_response(500, "Could not apply the event");
+    // event again. A message applied before is acknowledged like any other.
+    if (!apply_webhook_event(db, {std::move(*digest), now}, event_type, data)) {
+        return http::text_response(500, "Could not apply the event");
+    }
     return http::json_response({{"received", true}, {"type", event_type}});
 }
 

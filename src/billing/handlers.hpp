@@ -32,7 +32,8 @@ http::Response create_checkout(const BillingSettings& settings, const auth::Auth
 // 415 and 413 as for every JSON body, then 400 "Invalid signature" (the body
 // is not read), then 400 / 422 for a body that is no WebhookEvent; 500 when
 // the store fails while applying the event, so that the provider delivers it
-// again; otherwise 200 {"received": true, "type": event_type}.
+// again; otherwise 200 {"received": true, "type": event_type}. A signed
+// message that was applied before is answered 200 and changes nothing.
 http::Response stripe_webhook(const db::DbHandle& db, const BillingSettings& settings, const http::Request& request);
 
 }  // namespace vorak::billing

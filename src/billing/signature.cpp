@@ -1,11 +1,11 @@
 #include "billing/signature.hpp"
 
 #include <array>
-#include <span>
 #include <charconv>
+#include <chrono>
+#include <span>
 #include <vector>
 
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
@@ -62,6 +62,11 @@ bool within_tolerance(std::int64_t timestamp, std::int64_t now_seconds) {
 
 }  // namespace
 
+std::int64_t unix_seconds_now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 std::string hmac_sha256_hex(std::string_view key, std::string_view payload) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> mac{};
     unsigned int length = 0;
@@ -72,30 +77,21 @@ std::string hmac_sha256_hex(std::string_view key, std::string_view payload) {
     return lower_hex(std::span<const unsigned char>(mac.data(), length));
 }
 
-bool verify_stripe_signature(std::string_view secret, std::optional<std::string_view> header,
-                             std::string_view body, std::int64_t now_seconds) {
-    if (secret.empty() || !header) return false;
+std::optional<std::string> verify_stripe_signature(std::string_view secret, std::optional<std::string_view> header,
+                                                   std::string_view body, std::int64_t now_seconds) {
+    if (secret.empty() || !header) return std::nullopt;
     const SignatureHeader parsed = parse_header(*header);
-    if (!parsed.timestamp || parsed.signatures.empty()) return false;
+    if (!parsed.timestamp || parsed.signatures.empty()) return std::nullopt;
     const auto timestamp = parse_seconds(*parsed.timestamp);
-    if (!timestamp || !within_tolerance(*timestamp, now_seconds)) return false;
+    if (!timestamp || !within_tolerance(*timestamp, now_seconds)) return std::nullopt;
 
     std::string signed_payload;
     signed_payload.reserve(parsed.timestamp->size() + 1 + body.size());
     signed_payload.append(*parsed.timestamp).append(".").append(body);
-    const std::string expected = hmac_sha256_hex(secret, signed_payload);
-    if (expected.empty()) return false;
-
-    bool matched = false;
-    for (std::string_view candidate : parsed.signatures) {
-        // The length is no secret; the digits are compared in constant time,
-        // and every candidate is tried so the time says nothing about which.
-        if (candidate.size() == expected.size() &&
-            CRYPTO_memcmp(candidate.data(), expected.data(), expected.size()) == 0) {
-            matched = true;
-        }
-    }
-    return matched;
+    if (!equals_any_in_constant_time(hmac_sha256_hex(secret, signed_payload), parsed.signatures)) return std::nullopt;
+    std::string digest = sha256_hex(signed_payload);
+    if (digest.empty()) return std::nullopt;  // an allocation failure inside OpenSSL: nothing to name it by
+    return digest;
 }
 
 }  // namespace vorak::billing

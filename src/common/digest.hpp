@@ -1,7 +1,9 @@
 #pragma once
 // SHA-256 digests written the one way the program writes them: 64 lower-case
-// hexadecimal digits (API-key digests, download checks, webhook signatures).
+// hexadecimal digits (API-key digests, download checks, webhook signatures),
+// and their comparison in constant time.
 
+#include <openssl/crypto.h>
 #include <openssl/sha.h>
 
 #include <array>
@@ -28,6 +30,23 @@ inline std::string sha256_hex(std::string_view data) {
     std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
     if (SHA256(reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest.data()) == nullptr) return {};
     return lower_hex(digest);
+}
+
+// True when `expected` equals at least one of `candidates`. The lengths are
+// no secret; the digits are compared in constant time, and every candidate
+// is tried, so the time says nothing about which one matched. An empty
+// `expected` matches nothing.
+template <class Candidates>
+bool equals_any_in_constant_time(std::string_view expected, const Candidates& candidates) {
+    if (expected.empty()) return false;
+    bool matched = false;
+    for (std::string_view candidate : candidates) {
+        if (candidate.size() == expected.size() &&
+            CRYPTO_memcmp(candidate.data(), expected.data(), expected.size()) == 0) {
+            matched = true;
+        }
+    }
+    return matched;
 }
 
 }  // namespace vorak

@@ -134,6 +134,8 @@ void Statement::bind_optional_text(int index, std::optional<std::string_view> te
 
 void Statement::bind_int(int index, int value) { check(sqlite3_bind_int(stmt_, index, value)); }
 
+void Statement::bind_int64(int index, std::int64_t value) { check(sqlite3_bind_int64(stmt_, index, value)); }
+
 bool Statement::step() {
     const int code = sqlite3_step(stmt_);
     if (code == SQLITE_ROW) return true;

@@ -43,6 +43,7 @@ public:
     void bind_text(int index, std::string_view text);
     void bind_optional_text(int index, std::optional<std::string_view> text);
     void bind_int(int index, int value);
+    void bind_int64(int index, std::int64_t value);
 
     // True when a row is ready, false when the statement has finished.
     bool step();

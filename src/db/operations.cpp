@@ -70,6 +70,60 @@ void execute_with_key(Connection::Session& session, const char* sql, std::string
     statement.execute();
 }
 
+std::optional<SubscriptionRow> read_current_subscription(Connection::Session& session, std::string_view user_id) {
+    Statement statement = cached_with_key(session, sql::kCurrentSubscription, user_id);
+    if (!statement.step()) return std::nullopt;
+    return SubscriptionRow{statement.text(0),          statement.text(1),          statement.text(2),
+                           statement.text(3),          statement.optional_text(4), statement.optional_text(5),
+                           statement.optional_text(6)};
+}
+
+void write_subscription(Connection::Session& session, std::string_view user_id, std::string_view tier,
+                        std::optional<std::string_view> stripe_sub_id, std::optional<std::string_view> period_start,
+                        std::optional<std::string_view> period_end) {
+    Statement statement = session.prepare(sql::kUpdateSubscription);
+    statement.bind_text(1, user_id);
+    statement.bind_text(2, tier);
+    statement.bind_optional_text(3, stripe_sub_id);
+    statement.bind_optional_text(4, period_start);
+    statement.bind_optional_text(5, period_end);
+    statement.execute();
+}
+
+// The id of the user who carries the change's customer id; failing that,
+// the claimant, once the customer id is stored on it. None: nobody to change.
+std::optional<std::string> subscriber_of(Connection::Session& session, const SubscriptionChange& change) {
+    Statement found = cached_with_key(session, sql::kFindUserByStripeCustomer, change.customer_id);
+    if (found.step()) return found.text(0);
+    if (!change.claimant_user_id) return std::nullopt;
+    Statement claim = session.prepare(sql::kSetStripeCustomerId);
+    claim.bind_text(1, *change.claimant_user_id);
+    claim.bind_text(2, change.customer_id);
+    claim.execute();
+    if (sqlite3_changes(session.raw()) == 0) return std::nullopt;
+    return change.claimant_user_id;
+}
+
+void apply_subscription_change(Connection::Session& session, const SubscriptionChange& change) {
+    const auto user_id = subscriber_of(session, change);
+    if (!user_id) return;
+    std::string tier;
+    if (change.tier) {
+        tier = *change.tier;
+    } else {
+        auto current = read_current_subscription(session, *user_id);
+        if (!current) return;  // a user without a subscription row is left without one
+        tier = std::move(current->tier);
+    }
+    write_subscription(session, *user_id, tier, change.stripe_sub_id, change.period_start, change.period_end);
+}
+
+void forget_webhook_messages(Connection::Session& session, std::int64_t before_seconds) {
+    Statement statement = session.cached(sql::kForgetWebhookMessages);
+    statement.bind_int64(1, before_seconds);
+    statement.execute();
+}
+
 std::int64_t read_count(Statement& statement) {
     if (!statement.step()) throw detail::Failure("Query returned no rows");
     return statement.int64(0);
@@ -117,13 +171,7 @@ DbResult<std::vector<ApiKeyRow>> list_api_keys(const DbHandle& db, std::string_v
 }
 
 DbResult<std::optional<SubscriptionRow>> current_subscription(const DbHandle& db, std::string_view user_id) {
-    return run(db, [&](Connection::Session& session) -> std::optional<SubscriptionRow> {
-        Statement statement = cached_with_key(session, sql::kCurrentSubscription, user_id);
-        if (!statement.step()) return std::nullopt;
-        return SubscriptionRow{statement.text(0),          statement.text(1),          statement.text(2),
-                               statement.text(3),          statement.optional_text(4), statement.optional_text(5),
-                               statement.optional_text(6)};
-    });
+    return run(db, [&](Connection::Session& session) { return read_current_subscription(session, user_id); });
 }
 
 DbResult<void> update_subscription(const DbHandle& db, std::string_view user_id, std::string_view tier,
@@ -131,13 +179,7 @@ DbResult<void> update_subscription(const DbHandle& db, std::string_view user_id,
                                    std::optional<std::string_view> period_start,
                                    std::optional<std::string_view> period_end) {
     return run(db, [&](Connection::Session& session) {
-        Statement statement = session.prepare(sql::kUpdateSubscription);
-        statement.bind_text(1, user_id);
-        statement.bind_text(2, tier);
-        statement.bind_optional_text(3, stripe_sub_id);
-        statement.bind_optional_text(4, period_start);
-        statement.bind_optional_text(5, period_end);
-        statement.execute();
+        write_subscription(session, user_id, tier, stripe_sub_id, period_start, period_end);
     });
 }
 
@@ -201,6 +243,28 @@ DbResult<bool> set_stripe_customer_id(const DbHandle& db, std::string_view user_
         statement.execute();
         return sqlite3_changes(session.raw()) > 0;
     });
+}
+
+DbResult<bool> apply_webhook_message(const DbHandle& db, std::string_view digest, std::int64_t now_seconds,
+                                     std::int64_t forget_before_seconds, const SubscriptionChange& change) {
+    return run(db, [&](Connection::Session& session) {
+        detail::Transaction transaction(session);
+        if (cached_with_key(session, sql::kFindWebhookMessage, digest).step()) return false;
+        apply_subscription_change(session, change);
+        {
+            Statement record = session.cached(sql::kRecordWebhookMessage);
+            record.bind_text(1, digest);
+            record.bind_int64(2, now_seconds);
+            record.execute();
+        }
+        forget_webhook_messages(session, forget_before_seconds);
+        transaction.commit();
+        return true;
+    });
+}
+
+DbResult<void> forget_webhook_messages_before(const DbHandle& db, std::int64_t before_seconds) {
+    return run(db, [&](Connection::Session& session) { forget_webhook_messages(session, before_seconds); });
 }
 
 }  // namespace vorak::db

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -70,5 +71,32 @@ DbResult<void> register_user(const DbHandle& db, std::string_view user_id, std::
 // that later provider events can find the user. Answers whether such a user
 // exists (false: nothing was written).
 DbResult<bool> set_stripe_customer_id(const DbHandle& db, std::string_view user_id, std::string_view customer_id);
+
+// What one payment-provider event asks of the subscription rows of the user
+// who carries `customer_id`.
+struct SubscriptionChange {
+    std::string customer_id;
+    // When no user carries the customer id: the user with this id (if any)
+    // takes it and is changed.
+    std::optional<std::string> claimant_user_id{};
+    // None: the tier of the user's newest row is written back, and a user
+    // without a subscription row is left without one.
+    std::optional<std::string> tier{};
+    // Each none: the column keeps its value.
+    std::optional<std::string> stripe_sub_id{};
+    std::optional<std::string> period_start{};
+    std::optional<std::string> period_end{};
+};
+
+// Applies a signed webhook message at most once. `digest` names the message;
+// it is recorded with `now_seconds` in the same transaction as the change,
+// so a message is either applied and recorded or neither. Answers false, and
+// changes nothing, when the digest is already recorded. Records applied
+// before `forget_before_seconds` are deleted on the way.
+DbResult<bool> apply_webhook_message(const DbHandle& db, std::string_view digest, std::int64_t now_seconds,
+                                     std::int64_t forget_before_seconds, const SubscriptionChange& change);
+
+// Deletes the records of webhook messages applied before that time.
+DbResult<void> forget_webhook_messages_before(const DbHandle& db, std::int64_t before_seconds);
 
 }  // namespace vorak::db

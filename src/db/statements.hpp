@@ -35,6 +35,10 @@ inline constexpr const char* kSchema =
     "    current_period_end TEXT,\n"
     "    created_at TEXT NOT NULL DEFAULT (datetime('now'))\n"
     ");\n"
+    "CREATE TABLE IF NOT EXISTS webhook_messages (\n"
+    "    digest TEXT PRIMARY KEY,\n"
+    "    applied_at INTEGER NOT NULL\n"
+    ") WITHOUT ROWID;\n"
     "CREATE TABLE IF NOT EXISTS usage_log (\n"
     "    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
     "    user_id TEXT NOT NULL REFERENCES users(id),\n"
@@ -84,6 +88,13 @@ inline constexpr const char* kMonthlyUsageByModel =
 // Used by set_stripe_customer_id, which lets a completed checkout tie the
 // payment provider's customer to the user who paid.
 inline constexpr const char* kSetStripeCustomerId = "UPDATE users SET stripe_customer_id = ?2 WHERE id = ?1";
+
+// Used by apply_webhook_message: the signed webhook messages already applied,
+// by the SHA-256 of their signed payload, with the time (Unix seconds) they were applied.
+inline constexpr const char* kFindWebhookMessage = "SELECT 1 FROM webhook_messages WHERE digest = ?1";
+inline constexpr const char* kRecordWebhookMessage =
+    "INSERT INTO webhook_messages (digest, applied_at) VALUES (?1, ?2)";
+inline constexpr const char* kForgetWebhookMessages = "DELETE FROM webhook_messages WHERE applied_at < ?1";
 
 #undef VORAK_SQL_NL
 

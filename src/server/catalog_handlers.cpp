@@ -1,9 +1,8 @@
 #include "server/catalog_handlers.hpp"
 
-#include <algorithm>
-
 #include <nlohmann/json.hpp>
 
+#include "common/digest.hpp"
 #include "http/json_body.hpp"
 
 namespace vorak::server {
@@ -30,8 +29,8 @@ http::Response get_catalog(const catalog::CatalogHandle& catalog) {
 }
 
 http::Response admin_reload(const catalog::CatalogHandle& catalog, const auth::AuthUser& caller,
-                            const std::vector<std::string>& admin_emails) {
-    if (std::find(admin_emails.begin(), admin_emails.end(), caller.email) == admin_emails.end()) {
+                            const std::vector<std::string>& admin_key_digests) {
+    if (!equals_any_in_constant_time(caller.key_hash, admin_key_digests)) {
         return http::json_text_response(R"({"error":"Admin access required"})", 403);
     }
     auto reloaded = catalog.reload();

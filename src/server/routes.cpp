@@ -44,7 +44,7 @@ http::Router build_router(const RouteContext& context) {
              [billing](const auth::AuthUser& caller, const records::CheckoutRequest& body) {
                  return billing::create_checkout(billing, caller, body);
              })},
-        {"POST", "/admin/reload", with_caller([catalog, admins = context.admin_emails](const auth::AuthUser& caller) {
+        {"POST", "/admin/reload", with_caller([catalog, admins = context.admin_key_digests](const auth::AuthUser& caller) {
              return admin_reload(catalog, caller, admins);
          })},
     }, auth::auth_layer(db)};

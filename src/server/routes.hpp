@@ -27,7 +27,7 @@ namespace vorak::server {
 struct RouteContext {
     db::DbHandle db;
     catalog::CatalogHandle catalog;
-    std::vector<std::string> admin_emails;
+    std::vector<std::string> admin_key_digests;
     billing::BillingSettings billing;
 };
 

@@ -7,6 +7,8 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <fmt/format.h>
 
+#include "billing/events.hpp"
+#include "billing/signature.hpp"
 #include "db/handle.hpp"
 #include "server/banner.hpp"
 #include "server/routes.hpp"
@@ -17,11 +19,16 @@ namespace asio = boost::asio;
 
 std::unique_ptr<Service> Service::start(asio::io_context& io, const Settings& settings, std::uint16_t port,
                                         std::ostream& out, std::ostream& err, http::Timeouts timeouts) {
+    for (const auto& warning : settings.warnings) err << warning << std::endl;
+
     auto db = db::open_database(settings.db_path);
     if (!db) {
         err << "Failed to open database: " << db.error() << std::endl;
         return nullptr;
     }
+    // Records of webhook messages too old to pass the signature check again;
+    // should this fail, the next applied message deletes them.
+    (void)billing::forget_expired_webhook_messages(*db, billing::unix_seconds_now());
 
     auto catalog = catalog::CatalogHandle::load(settings.catalog_path, out);
     if (!catalog) {
@@ -36,7 +43,7 @@ std::unique_ptr<Service> Service::start(asio::io_context& io, const Settings& se
     std::optional<catalog::AutoUpdateTask> updater;
     if (settings.update) updater.emplace(catalog::auto_update_task(io, *settings.update, *catalog, out, err));
 
-    auto router = std::make_shared<const http::Router>(build_router({*db, *catalog, settings.admin_emails, settings.billing}));
+    auto router = std::make_shared<const http::Router>(build_router({*db, *catalog, settings.admin_key_digests, settings.billing}));
     std::unique_ptr<Service> service(new Service(io, std::move(router), timeouts));
     service->updater_ = std::move(updater);
 

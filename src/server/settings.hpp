@@ -19,18 +19,26 @@ struct Settings {
     std::string catalog_path{kDefaultCatalogPath};  // VORAK_CATALOG_PATH
     // VORAK_UPDATE_SERVER (and VORAK_UPDATE_INTERVAL); none: no updater.
     std::optional<catalog::UpdateSettings> update;
-    // VORAK_ADMIN_EMAILS: the users whose keys may reload the catalog.
-    std::vector<std::string> admin_emails;
+    // VORAK_ADMIN_KEY_SHA256: the SHA-256 digests (lower-case hex) of the API
+    // keys that may reload the catalog; none: nobody may.
+    std::vector<std::string> admin_key_digests;
     billing::BillingSettings billing;  // webhook secret, checkout addresses
+    // Console lines about the settings, written at start-up.
+    std::vector<std::string> warnings;
 };
 
 // A variable whose value is not valid UTF-8 counts as unset; any other value
 // is used as it stands (an empty one too).
 std::optional<std::string> environment_text(const char* name);
 
-// Comma-separated e-mail addresses; blanks around each are dropped and so
-// are empty entries.
-std::vector<std::string> parse_admin_emails(std::string_view text);
+// Comma-separated digests; blanks around each are dropped and so are empty
+// entries; capitals are taken as the small letters the store writes.
+std::vector<std::string> parse_admin_key_digests(std::string_view text);
+
+// The start-up line for a VORAK_ADMIN_EMAILS left from an older set-up.
+inline constexpr std::string_view kAdminEmailsIgnored =
+    "[warning] VORAK_ADMIN_EMAILS is no longer read and is ignored: name the operators' API keys "
+    "in VORAK_ADMIN_KEY_SHA256 (comma-separated SHA-256 digests) instead";
 
 Settings settings_from_environment();
 

@@ -110,6 +110,7 @@ TEST_F(KeyCheck, GoodKeyStampsAndCarriesTheTier) {
     EXPECT_EQ(seen->user_id, "u1");
     EXPECT_EQ(seen->email, "one@example.com");
     EXPECT_EQ(seen->tier, "free");
+    EXPECT_EQ(seen->key_hash, hash_api_key(key_));  // what operator rights are checked against
     EXPECT_TRUE(last_used());
 
     raw_.exec("UPDATE subscriptions SET tier = 'pro'");

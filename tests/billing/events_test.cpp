@@ -12,10 +12,15 @@ using Sub = Subscription;
 
 class WebhookEventsTest : public BillingStoreTest {
 protected:
+    // Each call is another signed message.
+    db::DbResult<void> deliver(std::string_view type, const json& data) {
+        return apply_webhook_event(db_, {"message " + std::to_string(++messages_), 1'700'000'000}, type, data);
+    }
     void apply(std::string_view type, const json& data) {
-        auto done = apply_webhook_event(db_, type, data);
+        auto done = deliver(type, data);
         ASSERT_TRUE(done.ok()) << type << ": " << done.error();
     }
+    int messages_ = 0;
 };
 
 TEST_F(WebhookEventsTest, EachEventTypeChangesItsColumns) {
@@ -129,7 +134,7 @@ TEST_F(WebhookEventsTest, StoreFailuresAreReported) {
     add_customer("u2", "cus_2");
     set_subscription("u1", {"pro", "sub_1", std::nullopt, std::nullopt});
     // Another user's subscription id: the unique column refuses it.
-    auto taken = apply_webhook_event(db_, "checkout.session.completed", {{"customer", "cus_2"}, {"subscription", "sub_1"}});
+    auto taken = deliver("checkout.session.completed", {{"customer", "cus_2"}, {"subscription", "sub_1"}});
     ASSERT_FALSE(taken.ok());
     EXPECT_EQ(taken.error(), "UNIQUE constraint failed: subscriptions.stripe_sub_id");
     EXPECT_EQ(subscription_of("u2")->tier, "free");
@@ -137,7 +142,7 @@ TEST_F(WebhookEventsTest, StoreFailuresAreReported) {
     break_subscription_writes();
     for (const char* type : {"checkout.session.completed", "customer.subscription.deleted", "invoice.paid",
                              "invoice.payment_failed"}) {
-        auto failed = apply_webhook_event(db_, type, {{"customer", "cus_1"}});
+        auto failed = deliver(type, {{"customer", "cus_1"}});
         ASSERT_FALSE(failed.ok()) << type;
         EXPECT_EQ(failed.error(), "database or disk is full") << type;
     }

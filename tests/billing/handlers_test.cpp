@@ -159,11 +159,47 @@ TEST_F(WebhookTest, CheckoutParametersComeBackInTheCompletedCheckout) {
 TEST_F(WebhookTest, StoreFailureAsksForTheEventAgain) {
     start();
     break_subscription_writes();
-    const Answer answer = post("/billing/webhook", signed_json(kSecret, deleted_), deleted_);
+    const Headers signed_once = signed_json(kSecret, deleted_);
+    const Answer answer = post("/billing/webhook", signed_once, deleted_);
     EXPECT_EQ(answer.status, 500u);
     EXPECT_EQ(answer.content_type, kText);
     EXPECT_EQ(answer.body, "Could not apply the event");
     EXPECT_EQ(subscription_of("u1"), before_);
+
+    // The failed message was not recorded as applied: delivered again, it applies.
+    raw_.exec("DROP TRIGGER refuse_writes");
+    const Answer again = post("/billing/webhook", signed_once, deleted_);
+    EXPECT_EQ(again.status, 200u) << again.body;
+    EXPECT_EQ(subscription_of("u1")->tier, "free");
+}
+
+TEST_F(WebhookTest, ASignedMessageIsAppliedOnce) {
+    start();
+    const std::string upgrade =
+        R"({"event_type":"checkout.session.completed","data":{"customer":"cus_1","subscription":"sub_2",)"
+        R"("metadata":{"tier":"enterprise"}}})";
+    const std::int64_t t = now();
+    const Headers deleted_at_t = signed_json(kSecret, deleted_, t);
+    const std::string acknowledged = R"({"received":true,"type":"customer.subscription.deleted"})";
+
+    const Answer first = post("/billing/webhook", deleted_at_t, deleted_);
+    EXPECT_EQ(first.body, acknowledged);
+    EXPECT_EQ(subscription_of("u1")->tier, "free");
+    ASSERT_EQ(post("/billing/webhook", signed_json(kSecret, upgrade, t), upgrade).status, 200u);
+    EXPECT_EQ(subscription_of("u1"), (Subscription{"enterprise", "sub_2", "2024-01-01", "2024-02-01"}));
+
+    // The old cancellation replayed within the window does not undo the upgrade.
+    const Answer replayed = post("/billing/webhook", deleted_at_t, deleted_);
+    EXPECT_EQ(replayed.status, 200u);
+    EXPECT_EQ(replayed.content_type, kJsonType);
+    EXPECT_EQ(replayed.body, acknowledged);
+    EXPECT_EQ(subscription_of("u1")->tier, "enterprise");
+
+    // The provider's redelivery is signed anew, with another time stamp: it applies.
+    const Answer redelivered = post("/billing/webhook", signed_json(kSecret, deleted_, t - 1), deleted_);
+    EXPECT_EQ(redelivered.body, acknowledged);
+    EXPECT_EQ(subscription_of("u1")->tier, "free");
+    EXPECT_EQ(raw_.count("SELECT COUNT(*) FROM webhook_messages"), 3);
 }
 
 TEST_F(BillingServerTest, ReportsAndCheckoutAnswerTheCaller) {

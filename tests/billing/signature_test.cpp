@@ -60,8 +60,12 @@ TEST(StripeSignature, AcceptsOnlyAFreshSignatureOfTheExactBodyUnderTheSecret) {
     };
     for (const Case& c : cases) {
         const auto header = c.header ? std::optional<std::string_view>(*c.header) : std::nullopt;
-        EXPECT_EQ(verify_stripe_signature(c.secret, header, c.body, c.now), c.accepted) << c.what;
+        EXPECT_EQ(verify_stripe_signature(c.secret, header, c.body, c.now).has_value(), c.accepted) << c.what;
     }
+    // A verified message is named by the SHA-256 of its signed payload "<t>.<body>"
+    // (value from `printf %s '1700000000.{...}' | sha256sum`).
+    EXPECT_EQ(verify_stripe_signature(secret, signed_header(secret, now, body), body, now),
+              "6a20ddc257a38fde59f13a607d7d52a34a010e54c6ffdd994af4bf6c5cdb38c8");
 }
 
 }  // namespace

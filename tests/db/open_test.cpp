@@ -21,7 +21,7 @@ TEST(OpenDatabase, NewFileGetsWholeSchemaAndReopenKeepsRows) {
     RawDb raw(file);
     std::vector<std::vector<std::optional<std::string>>> expected_objects = {
         {"index idx_api_keys_user"}, {"index idx_subs_user"}, {"index idx_usage_user_ts"}, {"table api_keys"},
-        {"table subscriptions"},     {"table usage_log"},     {"table users"}};
+        {"table subscriptions"},     {"table usage_log"},     {"table users"},          {"table webhook_messages"}};
     EXPECT_EQ(raw.rows(kSchemaObjects), expected_objects);
     EXPECT_EQ(raw.value("PRAGMA journal_mode"), "wal");  // recorded in the file
 

@@ -1,12 +1,17 @@
-// Metering and gating through the usage log, registration and keys, and the
-// catalog endpoints, against the real service.
+// Metering and gating through the usage log, registration and keys, the
+// catalog endpoints and the operator's reload, and the payment webhook,
+// against the real service.
 
+#include <cstdlib>
 #include <fstream>
 #include <regex>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
+#include "billing/signing.hpp"
 #include "db/operations.hpp"
+#include "server/catalog_handlers.hpp"
 #include "service_fixture.hpp"
 
 namespace vorak::server::testing {
@@ -125,9 +130,16 @@ TEST_F(ServiceTest, RegistrationAndKeys) {
     EXPECT_EQ(listed.body.find(second), std::string::npos);
 }
 
+// An operator's key, made by hand so that its digest can be named before the
+// service starts; the digest is `printf %s vk_live_operator | sha256sum`.
+constexpr const char* kOperatorKey = "vk_live_operator";
+constexpr const char* kOperatorDigest = "a113cf3c16b0fb2d30eeb8f5c9164bd8b8e8d6d0dfde366e1fbf6bb1585cefd6";
+
 TEST_F(ServiceTest, CatalogEndpointsAndOperatorReload) {
-    start({"boss@example.com"});
-    const std::string boss = register_user("boss@example.com");
+    start({kOperatorDigest});
+    // The operator's registered address and its first key count for nothing; the named key does.
+    const std::string boss_first_key = register_user("boss@example.com");
+    ASSERT_TRUE(db::insert_api_key(*db_, kOperatorDigest, user_id_of("boss@example.com"), "operator").ok());
     const std::string other = register_user("other@example.com");
 
     auto models = get("/models", {}, Protocol::http2);
@@ -142,22 +154,29 @@ TEST_F(ServiceTest, CatalogEndpointsAndOperatorReload) {
     ASSERT_EQ(catalog.status, 200);
     EXPECT_EQ(catalog.body.rfind(R"({"families":{)", 0), 0u);
 
-    // Replace the file: a non-operator may not reload, an operator may.
+    // Replace the file: only the operator's key may reload, over either protocol.
     std::ofstream(catalog_path()) << R"({"version":"2.0.0","last_updated":"x","tiers":{},"families":{)"
                                      R"("a":{"module":"m","min_tier":"free","models":["p","q","r"]},)"
                                      R"("b":{"module":"m","min_tier":"pro","models":["p","s","t","u"]}}})";
-    auto refused = post("/admin/reload", "", bearer(other, false));
-    EXPECT_EQ(refused.status, 403);
+    for (const Protocol protocol : {Protocol::http1, Protocol::http2}) {
+        for (const std::string& key : {other, boss_first_key}) {
+            const auto refused = post("/admin/reload", "", bearer(key, false), protocol);
+            EXPECT_EQ(refused.status, 403);
+            EXPECT_EQ(refused.body, R"({"error":"Admin access required"})");
+        }
+    }
     EXPECT_EQ(get("/models").json().at("catalog_version"), "1.0.0");
-    auto reloaded = post("/admin/reload", "", bearer(boss, false));
-    ASSERT_EQ(reloaded.status, 200) << reloaded.body;
-    EXPECT_EQ(reloaded.body, R"({"message":"Reloaded catalog v2.0.0 — 2 families, 7 models","status":"ok"})");
+    for (const Protocol protocol : {Protocol::http1, Protocol::http2}) {
+        auto reloaded = post("/admin/reload", "", bearer(kOperatorKey, false), protocol);
+        ASSERT_EQ(reloaded.status, 200) << reloaded.body;
+        EXPECT_EQ(reloaded.body, R"({"message":"Reloaded catalog v2.0.0 — 2 families, 7 models","status":"ok"})");
+    }
     listing = get("/models").json();
     EXPECT_EQ(listing.at("total_models"), 7);
     EXPECT_EQ(listing.at("tiers"), nlohmann::json::object());
 
     std::ofstream(catalog_path()) << "{ broken";
-    reloaded = post("/admin/reload", "", bearer(boss, false), Protocol::http2);
+    auto reloaded = post("/admin/reload", "", bearer(kOperatorKey, false), Protocol::http2);
     EXPECT_EQ(reloaded.status, 500);
     EXPECT_EQ(reloaded.content_type, "text/plain; charset=utf-8");
     EXPECT_EQ(reloaded.body.rfind("Failed to parse catalog JSON: ", 0), 0u) << reloaded.body;
@@ -172,10 +191,94 @@ TEST_F(ServiceTest, NoOperatorsMeansNobodyReloads) {
     EXPECT_EQ(refused.body, R"({"error":"Admin access required"})");
 }
 
-TEST(AdminEmails, ParsedFromACommaSeparatedList) {
-    EXPECT_EQ(parse_admin_emails(" a@x ,b@y,, c@z\t"), (std::vector<std::string>{"a@x", "b@y", "c@z"}));
-    EXPECT_TRUE(parse_admin_emails("").empty());
-    EXPECT_TRUE(parse_admin_emails(" , ").empty());
+TEST_F(ServiceTest, ASignedWebhookMessageAppliesOnceOverEitherProtocol) {
+    const std::string secret = "whsec_service";
+    start({}, secret);
+    register_user("payer@example.com");
+    const std::string user = user_id_of("payer@example.com");
+    raw_->exec("UPDATE users SET stripe_customer_id = 'cus_1' WHERE id = '" + user + "'");
+    set_tier("payer@example.com", "pro");
+    const auto tier = [&] { return raw_->value("SELECT tier FROM subscriptions WHERE user_id = '" + user + "'"); };
+
+    const std::string body = R"({"event_type":"customer.subscription.deleted","data":{"customer":"cus_1"}})";
+    const auto signed_at = [&](std::int64_t t) {
+        return std::vector<std::string>{"Content-Type: application/json",
+                                        "Stripe-Signature: " + billing::testing::signed_header(secret, t, body)};
+    };
+    const std::int64_t t = billing::unix_seconds_now();
+    const std::string acknowledged = R"({"received":true,"type":"customer.subscription.deleted"})";
+
+    // Applied over either protocol; then upgraded again, and the same message
+    // replayed over either protocol leaves the upgrade alone.
+    for (const auto& [first, replay, stamp] : {std::tuple{Protocol::http1, Protocol::http2, t},
+                                              std::tuple{Protocol::http2, Protocol::http1, t - 1}}) {
+        const auto applied = post("/billing/webhook", body, signed_at(stamp), first);
+        EXPECT_EQ(applied.status, 200);
+        EXPECT_EQ(applied.body, acknowledged);
+        EXPECT_EQ(tier(), "free");
+        set_tier("payer@example.com", "pro");
+        const auto replayed = post("/billing/webhook", body, signed_at(stamp), replay);
+        EXPECT_EQ(replayed.status, 200);
+        EXPECT_EQ(replayed.body, acknowledged);
+        EXPECT_EQ(tier(), "pro");
+    }
+}
+
+TEST(AdminReload, OnlyANamedKeyDigestReloads) {
+    auto catalog = catalog::CatalogHandle::load(std::string(VORAK_SOURCE_DIR) + "/models/catalog.json");
+    ASSERT_TRUE(catalog);
+    const std::string upper = "A113CF3C16B0FB2D30EEB8F5C9164BD8B8E8D6D0DFDE366E1FBF6BB1585CEFD6";
+    const std::string another = "d786528665b2b5eb0cbcc2605d24f717b046abcca0c58822951b603315295b53";
+    const auth::AuthUser operator_caller{"u1", "ops@example.com", "free", kOperatorDigest};
+    const auth::AuthUser stranger{"u2", "ops@example.com", "enterprise", another};
+
+    struct Case {
+        const char* what;
+        std::string setting;  // VORAK_ADMIN_KEY_SHA256 as written
+        const auth::AuthUser& caller;
+        long status;
+    };
+    const Case cases[] = {
+        {"no setting", "", operator_caller, 403},
+        {"only blanks and commas", " , ,", operator_caller, 403},
+        {"its digest", kOperatorDigest, operator_caller, 200},
+        {"another digest", another, operator_caller, 403},
+        {"the digest in capitals", upper, operator_caller, 200},
+        {"several, blanks around commas", " " + another + " ,\t" + kOperatorDigest + " , ", operator_caller, 200},
+        {"the key itself", kOperatorKey, operator_caller, 403},
+        {"the digest cut short", std::string(kOperatorDigest).substr(0, 63), operator_caller, 403},
+        // Same address, another key: an address proves nothing.
+        {"a caller with the operator's address", kOperatorDigest, stranger, 403},
+        {"a caller without a key digest", kOperatorDigest, auth::AuthUser{"u3", "ops@example.com", "free"}, 403},
+    };
+    for (const Case& c : cases) {
+        const auto answer = admin_reload(*catalog, c.caller, parse_admin_key_digests(c.setting));
+        EXPECT_EQ(answer.status, c.status) << c.what;
+        if (c.status == 403) {
+            EXPECT_EQ(answer.body, R"({"error":"Admin access required"})") << c.what;
+        }
+    }
+}
+
+TEST(AdminKeyDigests, ParsedFromACommaSeparatedList) {
+    EXPECT_EQ(parse_admin_key_digests(" aB01 ,cd,, EF\t"), (std::vector<std::string>{"ab01", "cd", "ef"}));
+    EXPECT_TRUE(parse_admin_key_digests("").empty());
+    EXPECT_TRUE(parse_admin_key_digests(" , ").empty());
+}
+
+TEST(AdminKeyDigests, ReadFromTheEnvironmentAndTheOldSettingIsNamedAsIgnored) {
+    ::setenv("VORAK_ADMIN_KEY_SHA256", kOperatorDigest, 1);
+    ::unsetenv("VORAK_ADMIN_EMAILS");
+    Settings settings = settings_from_environment();
+    EXPECT_EQ(settings.admin_key_digests, std::vector<std::string>{kOperatorDigest});
+    EXPECT_TRUE(settings.warnings.empty());
+
+    ::unsetenv("VORAK_ADMIN_KEY_SHA256");
+    ::setenv("VORAK_ADMIN_EMAILS", "ops@example.com", 1);
+    settings = settings_from_environment();
+    EXPECT_TRUE(settings.admin_key_digests.empty());
+    EXPECT_EQ(settings.warnings, std::vector<std::string>{std::string(kAdminEmailsIgnored)});
+    ::unsetenv("VORAK_ADMIN_EMAILS");
 }
 
 }  // namespace

@@ -83,11 +83,12 @@ protected:
         for (auto& t : threads_) t.join();
     }
 
-    void start(std::vector<std::string> admins = {"admin@example.com"}) {
+    void start(std::vector<std::string> admin_key_digests = {}, std::string webhook_secret = {}) {
         Settings settings;
         settings.db_path = dir_.file("vorak.db").string();
         settings.catalog_path = catalog_path().string();
-        settings.admin_emails = std::move(admins);
+        settings.admin_key_digests = std::move(admin_key_digests);
+        settings.billing.webhook_secret = std::move(webhook_secret);
         service_ = Service::start(io_, settings, 0, out_, err_);
         ASSERT_TRUE(service_) << err_.str();
         for (int i = 0; i < 4; ++i) threads_.emplace_back([this] { io_.run(); });

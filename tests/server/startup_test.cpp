@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "billing/signature.hpp"
+#include "db/operations.hpp"
 #include "server/banner.hpp"
 #include "service_fixture.hpp"
 
@@ -64,6 +66,32 @@ TEST_F(Startup, ConsoleLinesInOrder) {
     EXPECT_EQ(out.substr(banner_at), banner(0));
     EXPECT_EQ(err_.str(), "");
     EXPECT_NE(service->port(), 0);
+}
+
+TEST_F(Startup, SettingsWarningsAreWrittenFirst) {
+    auto s = settings();
+    s.warnings = {std::string(kAdminEmailsIgnored)};
+    auto service = start(s);
+    ASSERT_TRUE(service) << err_.str();
+    EXPECT_EQ(err_.str(), std::string(kAdminEmailsIgnored) + "\n");
+    EXPECT_NE(kAdminEmailsIgnored.find("VORAK_ADMIN_KEY_SHA256"), std::string_view::npos);
+}
+
+TEST_F(Startup, WebhookMessagesTooOldToVerifyAreForgotten) {
+    const auto s = settings();
+    {
+        auto db = db::open_database(s.db_path);
+        ASSERT_TRUE(db);
+        const std::int64_t now = billing::unix_seconds_now();
+        for (const auto& [digest, at] : {std::pair{"old", now - 700}, std::pair{"recent", now - 60}}) {
+            ASSERT_TRUE(db::apply_webhook_message(*db, digest, at, 0, {"cus_none"}).ok());
+        }
+    }
+    auto service = start(s);
+    ASSERT_TRUE(service) << err_.str();
+    db::testing::RawDb raw(s.db_path);
+    EXPECT_EQ(raw.rows("SELECT digest FROM webhook_messages"),
+              (std::vector<std::vector<std::optional<std::string>>>{{"recent"}}));
 }
 
 TEST_F(Startup, WithoutUpdateServerNoUpdaterLine) {
