@@ -90,7 +90,7 @@ TEST(Statistics, OlsCoefficients) {
     EXPECT_NEAR((*three)[1], 0.5050505050505045, 1e-9);
     EXPECT_NEAR((*three)[2], 0.707070707070707, 1e-9);
 
-    // A column of zeros keeps its ridge of 1e-12 on the diagonal: coefficient 0.
+    // A column of zeros carries nothing and is no rank loss: coefficient 0.
     Expected<Series> zero_column = ols_coefficients(Design{{1, 0}, {1, 0}, {1, 0}}, Series{2, 2, 2});
     ASSERT_TRUE(zero_column.ok());
     EXPECT_EQ((*zero_column)[1], 0.0);
@@ -106,6 +106,59 @@ TEST(Statistics, OlsCoefficients) {
     Expected<Series> empty_rows = ols_coefficients(Design{{}, {}}, Series{1, 2});
     ASSERT_TRUE(empty_rows.ok());
     EXPECT_TRUE(empty_rows->empty());
+}
+
+TEST(Statistics, OlsKeepsItsDigitsOnBadlyScaledColumns) {
+    // Columns 1, 1e-7 x and 1e7 x^2, 14 orders of magnitude apart. Reference:
+    // numpy.linalg.lstsq on the design [1, x, x^2], its coefficients scaled
+    // back by 1e7 and 1e-7 (lstsq on the scaled design itself truncates).
+    const Series x{0.3, 1.1, 2.0, 2.9, 4.2, 5.1, 5.8};
+    Design rows;
+    for (double v : x) rows.push_back({1.0, 1e-7 * v, 1e7 * v * v});
+    Expected<Series> b = ols_coefficients(rows, Series{2.1, 2.5, 2.7, 2.6, 2.5, 2.0, 1.6});
+    ASSERT_TRUE(b.ok()) << b.error();
+    EXPECT_NEAR((*b)[0], 1.9654733507284534, 1e-12);
+    EXPECT_NEAR((*b)[1] / 5675812.5290335268, 1.0, 1e-12);
+    EXPECT_NEAR((*b)[2] / -1.0884123370583421e-08, 1.0, 1e-12);
+
+    // The same line on regressors of one basis point squared: no ridge pulls
+    // the slope of a regression on numbers near 1e-8.
+    Design tiny;
+    Series target;
+    for (int i = 0; i < 6; ++i) {
+        tiny.push_back({1.0, 1e-8 * i});
+        target.push_back(3e-8 + 0.25e-8 * i);
+    }
+    Expected<Series> line = ols_coefficients(tiny, target);
+    ASSERT_TRUE(line.ok()) << line.error();
+    EXPECT_NEAR((*line)[0] / 3e-8, 1.0, 1e-12);
+    EXPECT_NEAR((*line)[1], 0.25, 1e-12);
+}
+
+TEST(Statistics, OlsRankShortfallIsSingular) {
+    // A column that is a combination of the others, at small and large n.
+    for (std::size_t n : {4u, 50u, 100000u}) {
+        Design rows;
+        Series y;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double a = std::sin(0.7 * static_cast<double>(i));
+            rows.push_back({1.0, a, 3.0 * a - 2.0});
+            y.push_back(a * a);
+        }
+        EXPECT_EQ(ols_coefficients(rows, y).error(), "singular matrix") << n;
+    }
+    // Exactly zero columns are skipped, not counted: the rest is fitted.
+    const Design with_zeros{{0, 1, 0, 0}, {0, 1, 1, 0}, {0, 1, 2, 0}, {0, 1, 3, 0}, {0, 1, 4, 0}};
+    Expected<Series> zeros = ols_coefficients(with_zeros, Series{1, 3, 5, 7, 9});
+    ASSERT_TRUE(zeros.ok()) << zeros.error();
+    EXPECT_EQ((*zeros)[0], 0.0);
+    EXPECT_NEAR((*zeros)[1], 1.0, 1e-14);
+    EXPECT_NEAR((*zeros)[2], 2.0, 1e-14);
+    EXPECT_EQ((*zeros)[3], 0.0);
+    // Non-finite entries are no rank loss: they reach the coefficients.
+    Expected<Series> nan = ols_coefficients(Design{{1, 0}, {1, NAN}, {1, 2}}, Series{1, 2, 3});
+    ASSERT_TRUE(nan.ok()) << nan.error();
+    EXPECT_TRUE(std::isnan((*nan)[1]));
 }
 
 TEST(Statistics, OlsRowsShorterThanTheFirstCountMissingEntriesAsZero) {

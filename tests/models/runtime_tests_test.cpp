@@ -58,16 +58,13 @@ TEST(StatisticalTests, DickeyFullerTStatistic) {
 
     EXPECT_EQ(adf_t_statistic(Series{1, 2, 3}).error(), "need at least 4 observations for ADF test");
     EXPECT_EQ(adf_t_statistic(Series{5, 5, 5, 5}).error(), "zero variance in ADF");
-    // A straight line leaves only the ridge's residue in the residuals: a
-    // finite number, not an error.
-    Expected<double> line = adf_t_statistic(Series{1, 2, 3, 4});
-    ASSERT_TRUE(line.ok()) << line.error();
-    EXPECT_TRUE(std::isfinite(*line));
-    // The regression's own failure passes through unchanged: with 2^14 equal
-    // lagged levels the ridge is lost in X'X and the second pivot is 0.
-    Series flat(16385, 1.0);
-    flat.back() = 2.0;
-    EXPECT_EQ(adf_t_statistic(flat).error(), "singular matrix");
+    // A straight line is fitted exactly: its residuals have no variation.
+    EXPECT_EQ(adf_t_statistic(Series{1, 2, 3, 4}).error(), "zero variance in ADF");
+    // The regression's own failure passes through unchanged: lagged levels
+    // that differ only in the last bit vary, but not measurably against the
+    // constant column.
+    const double ulp = std::nextafter(1.0, 2.0);
+    EXPECT_EQ(adf_t_statistic(Series{1, ulp, 1, ulp, 1, 3}).error(), "singular matrix");
 }
 
 TEST(StatisticalTests, LjungBox) {

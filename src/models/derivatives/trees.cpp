@@ -33,6 +33,14 @@ ModelResult cox_ross_rubinstein(DataRows rows) {
     const double u = std::exp(std::sqrt(dt) * sigma);
     const double d = 1.0 / u;
     const double p = (std::exp(r * dt) - d) / (u - d);
+    // Outside [0, 1] the roll-back is no expectation: it leaves the
+    // no-arbitrage bounds and grows without limit. p lies in [0, 1] exactly
+    // when the step count is at least t r^2 / sigma^2 (r dt <= sigma sqrt(dt)).
+    // No volatility or no time leaves u = d and p infinite or NaN: that
+    // still prices, as null, since more steps would not help.
+    if (std::isfinite(p) && (p < 0.0 || p > 1.0)) {
+        return ModelError{"the up-move probability lies outside [0, 1]: use more steps"};
+    }
     const double disc = std::exp(-r * dt);
 
     std::vector<double> calls(n + 1);

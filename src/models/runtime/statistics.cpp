@@ -25,7 +25,26 @@ double cross_deviations(std::span<const double> x, double mx, std::span<const do
     return s;
 }
 
+// Euclidean norm, scaled by the largest magnitude so that neither large nor
+// tiny entries overflow or underflow when squared. 0 exactly when every
+// entry is 0; NaN or infinite entries give a non-finite norm.
+double scaled_norm(std::span<const double> x) {
+    double largest = 0.0;
+    for (double v : x) {
+        if (std::isnan(v)) return v;
+        largest = std::max(largest, std::fabs(v));
+    }
+    if (largest == 0.0 || std::isinf(largest)) return largest;
+    double s = 0.0;
+    for (double v : x) s += (v / largest) * (v / largest);
+    return largest * std::sqrt(s);
+}
+
 }  // namespace
+
+ModelError too_few_observations(std::size_t k, std::size_t n) {
+    return ModelError{fmt::format("need at least {}+1 observations for {} regressors, got {}", k, k, n)};
+}
 
 double mean(std::span<const double> values) {
     if (values.empty()) return 0.0;
@@ -92,59 +111,81 @@ Expected<double> pearson_correlation(std::span<const double> x, std::span<const 
 Expected<Series> ols_coefficients(const Design& rows, std::span<const double> y) {
     const std::size_t n = rows.size();
     const std::size_t k = n == 0 ? 0 : rows.front().size();
-    if (n == 0 || y.size() <= k || n != y.size()) {
-        return ModelError{fmt::format("need at least {}+1 observations for {} regressors, got {}", k, k, y.size())};
-    }
+    if (n == 0 || y.size() <= k || n != y.size()) return too_few_observations(k, y.size());
     if (k == 0) return Series{};
 
-    // Normal equations X'X b = X'y. A row shorter than the first counts its
-    // missing entries as 0 (it carries no value for those regressors). Only
-    // the upper triangle is summed: x_v * x_l equals x_l * x_v exactly, so the
-    // mirrored lower triangle holds the same sums.
-    std::vector<Series> a(k, Series(k, 0.0));
-    Series c(k, 0.0);
-    Series padded;
+    // A row shorter than the first counts its missing entries as 0 (it
+    // carries no value for those regressors); entries past k are not used.
+    std::vector<Series> columns(k, Series(n, 0.0));
     for (std::size_t r = 0; r < n; ++r) {
-        const double* x = rows[r].data();
-        if (rows[r].size() < k) {
-            padded.assign(k, 0.0);
-            std::copy(rows[r].begin(), rows[r].end(), padded.begin());
-            x = padded.data();
-        }
-        for (std::size_t v = 0; v < k; ++v) {
-            c[v] += x[v] * y[r];
-            double* av = a[v].data();
-            for (std::size_t l = v; l < k; ++l) av[l] += x[v] * x[l];
-        }
+        const std::size_t width = std::min(k, rows[r].size());
+        for (std::size_t v = 0; v < width; ++v) columns[v][r] = rows[r][v];
     }
-    for (std::size_t v = 0; v < k; ++v) {
-        for (std::size_t l = 0; l < v; ++l) a[v][l] = a[l][v];
-    }
-    for (std::size_t v = 0; v < k; ++v) a[v][v] += 1e-12;
+    return least_squares_columns(std::move(columns), y);
+}
 
-    for (std::size_t i = 0; i < k; ++i) {
-        std::size_t pivot = i;
-        for (std::size_t r = i + 1; r < k; ++r) {
-            if (std::abs(a[r][i]) > std::abs(a[pivot][i])) pivot = r;
-        }
-        if (pivot != i) {
-            std::swap(a[pivot], a[i]);
-            std::swap(c[pivot], c[i]);
-        }
-        if (std::abs(a[i][i]) < 1e-12) return ModelError{"singular matrix"};
-        for (std::size_t r = i + 1; r < k; ++r) {
-            double factor = a[r][i] / a[i][i];
-            for (std::size_t l = i; l < k; ++l) a[r][l] -= a[i][l] * factor;
-            c[r] -= factor * c[i];
-        }
+Expected<Series> least_squares_columns(std::vector<Series> columns, std::span<const double> y) {
+    const std::size_t n = y.size();
+    const std::size_t k = columns.size();
+    if (n <= k) return too_few_observations(k, n);
+
+    // Each column is scaled to unit norm first, so that the rank test is
+    // relative and a design of small numbers is fitted as exactly as one of
+    // large numbers. A column that is exactly zero carries no information:
+    // its coefficient is 0 and it takes no part in the factorisation.
+    Series scale(k, 0.0);
+    std::vector<std::size_t> active;
+    active.reserve(k);
+    for (std::size_t j = 0; j < k; ++j) {
+        Series& col = columns[j];
+        col.resize(n, 0.0);  // as in the rows: a missing entry counts as 0
+        const double norm = scaled_norm(col);
+        if (norm == 0.0) continue;
+        for (double& v : col) v /= norm;
+        scale[j] = norm;
+        active.push_back(j);
     }
 
+    // Householder QR of the active columns, in their order; the reflections
+    // are applied to a copy of y as they are formed, so that q holds Q'y.
+    // R's diagonal entry of a unit column is its distance from the span of
+    // the columns before it: at or below the tolerance the design has no
+    // unique least-squares solution. The tolerance is the usual max(n, k) *
+    // eps of least-squares solvers (n exceeds k here), widened by 16 for the
+    // rounding of the reflections themselves; a NaN diagonal is no rank loss.
+    const double tolerance = 16.0 * static_cast<double>(n) * std::numeric_limits<double>::epsilon();
+    Series q(y.begin(), y.end());
+    Series diagonal(active.size(), 0.0);
+    for (std::size_t r = 0; r < active.size(); ++r) {
+        Series& v = columns[active[r]];
+        const double norm = scaled_norm(std::span<const double>(v).subspan(r));
+        const double alpha = v[r] > 0.0 ? -norm : norm;
+        if (std::fabs(alpha) <= tolerance) return ModelError{"singular matrix"};
+        diagonal[r] = alpha;
+        // v becomes the reflector x - alpha e_r; its squared norm is
+        // 2 * norm * (norm + |x_r|), formed without cancellation.
+        const double v_norm2 = 2.0 * norm * (norm + std::fabs(v[r]));
+        v[r] -= alpha;
+        const double* w = v.data();
+        auto reflect = [&](double* x) {
+            double dot = 0.0;
+            for (std::size_t i = r; i < n; ++i) dot += w[i] * x[i];
+            const double tau = 2.0 * dot / v_norm2;
+            for (std::size_t i = r; i < n; ++i) x[i] -= tau * w[i];
+        };
+        for (std::size_t c = r + 1; c < active.size(); ++c) reflect(columns[active[c]].data());
+        reflect(q.data());
+    }
+
+    // Back substitution in R b = Q'y, then undo the column scaling.
+    Series scaled_b(active.size(), 0.0);
+    for (std::size_t r = active.size(); r-- > 0;) {
+        double s = q[r];
+        for (std::size_t c = r + 1; c < active.size(); ++c) s -= columns[active[c]][r] * scaled_b[c];
+        scaled_b[r] = s / diagonal[r];
+    }
     Series b(k, 0.0);
-    for (std::size_t i = k; i-- > 0;) {
-        double s = c[i];
-        for (std::size_t j = i + 1; j < k; ++j) s -= a[i][j] * b[j];
-        b[i] = s / a[i][i];
-    }
+    for (std::size_t r = 0; r < active.size(); ++r) b[active[r]] = scaled_b[r] / scale[active[r]];
     return b;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "models/runtime/readers.hpp"
 #include "models/runtime/result.hpp"
@@ -28,7 +29,15 @@ double population_variance(std::span<const double> values);
 Series rolling_population_std(std::span<const double> values, std::uint64_t window);
 Expected<LinearFit> simple_linear_regression(std::span<const double> x, std::span<const double> y);
 Expected<double> pearson_correlation(std::span<const double> x, std::span<const double> y);
+// Least squares of y on the design rows (k from the first row) by Householder
+// QR of the unit-scaled columns, without a ridge. An all-zero column gets the
+// coefficient 0; any other rank shortfall fails with "singular matrix".
 Expected<Series> ols_coefficients(const Design& rows, std::span<const double> y);
+// The same solver for a design held as k columns of len(y) entries each, for
+// callers that build it by columns; the columns are consumed.
+Expected<Series> least_squares_columns(std::vector<Series> columns, std::span<const double> y);
+// "need at least {k}+1 observations for {k} regressors, got {n}".
+ModelError too_few_observations(std::size_t k, std::size_t n);
 double inverse_normal_cdf(double p);
 
 }  // namespace vorak::models

@@ -77,6 +77,12 @@ Expected<double> adf_t_statistic(std::span<const double> y) {
     if (y.size() < 4) return ModelError{"need at least 4 observations for ADF test"};
     Series dy = first_differences(y);
     std::span<const double> y_lag = y.first(y.size() - 1);
+    // A constant lagged level is collinear with the constant: said before the
+    // regression, which would only call it singular.
+    double lag_mean = mean(y_lag);
+    double sxx = 0.0;
+    for (double x : y_lag) sxx += (x - lag_mean) * (x - lag_mean);
+    if (sxx == 0.0) return ModelError{"zero variance in ADF"};
     Expected<Series> b = ols_coefficients(adf_design_rows(y_lag), dy);
     if (!b) return b.failure();
     Series e = adf_residuals(dy, y_lag, *b);
@@ -88,10 +94,7 @@ Expected<double> adf_t_statistic(std::span<const double> y) {
     double sse = 0.0;
     for (double r : e) sse += (r - e_mean) * (r - e_mean);
     double s_e = std::sqrt(sse / (m - 2.0));
-    double lag_mean = mean(y_lag);
-    double sxx = 0.0;
-    for (double x : y_lag) sxx += (x - lag_mean) * (x - lag_mean);
-    if (s_e == 0.0 || sxx == 0.0) return ModelError{"zero variance in ADF"};
+    if (s_e == 0.0) return ModelError{"zero variance in ADF"};
     return (*b)[1] / (s_e / std::sqrt(sxx));
 }
 

@@ -23,15 +23,17 @@ constexpr int kPoissonMaxIterations = 1000;
 // keep the weights positive.
 constexpr double kPoissonEtaFloor = -20.0;
 
-// Newton's method on the logit likelihood: at most this many steps, ending
-// early on a vanishing curvature or a step below the tolerance.
-constexpr int kLogitMaxIterations = 50;
-constexpr double kLogitTolerance = 1e-8;
-
 double logistic(double eta) {
     if (eta >= 0.0) return 1.0 / (1.0 + std::exp(-eta));
     const double e = std::exp(eta);
     return e / (1.0 + e);
+}
+
+// Newton's method on the logit likelihood: information p (1 - p) x x',
+// score (y - p) x.
+StepContribution logit_contribution(double eta, double y) {
+    const double p = logistic(eta);
+    return {p * (1.0 - p), y - p};
 }
 
 }  // namespace
@@ -96,19 +98,10 @@ ModelResult logistic_regression(DataRows rows) {
     for (std::size_t j = 0; j < m; ++j) target[j] = y[j + 1] > threshold ? 1.0 : 0.0;
     const Series& x = data->t;  // x_j = j for j < m
 
-    double h0 = 0.0, h1 = 0.0;
-    for (int iter = 0; iter < kLogitMaxIterations; ++iter) {
-        LineNewtonStep step;
-        for (std::size_t j = 0; j < m; ++j) {
-            const double p = logistic(h1 * x[j] + h0);
-            step.add(x[j], p * (1.0 - p), target[j] - p);
-        }
-        const auto delta = step.solve();
-        if (!delta) break;
-        h1 += delta->slope;
-        h0 += delta->intercept;
-        if (std::fabs(delta->slope) + std::fabs(delta->intercept) < kLogitTolerance) break;
-    }
+    const std::span<const double> index = std::span<const double>(x).first(m);
+    const auto fit = fit_binary_choice_line(index, target, "logistic_regression", true, logit_contribution);
+    if (!fit) return fit.failure();
+    const double h0 = fit->intercept, h1 = fit->slope;
 
     std::uint64_t correct = 0;
     for (std::size_t j = 0; j < m; ++j) {

@@ -11,30 +11,22 @@
 
 namespace vorak::models::timeseries {
 
-// Fisher scoring of the probit log-likelihood in (slope, intercept), starting
-// at zero. Score: sum (y - P) phi / (P (1 - P)) x; expected information:
-// sum phi^2 / (P (1 - P)) x x'. At most 50 steps.
-ProbitCoefficients probit_fisher_scoring(std::span<const double> t, std::span<const double> y, bool early_stop) {
-    double a = 0.0;
-    double b = 0.0;
-    const std::size_t m = t.size();
-    Series eta(m);
-    for (int iteration = 0; iteration < 50; ++iteration) {
-        for (std::size_t i = 0; i < m; ++i) eta[i] = a * t[i] + b;
-        const Series p = normal_cdf_values(eta);
-        LineNewtonStep step;
-        for (std::size_t i = 0; i < m; ++i) {
-            const double phi = normal_pdf(eta[i]);
-            const double variance = std::max(p[i] * (1.0 - p[i]), 1e-10);
-            step.add(t[i], phi * phi / variance, (y[i] - p[i]) * phi / variance);
-        }
-        const auto delta = step.solve();
-        if (!delta) break;
-        a += delta->slope;
-        b += delta->intercept;
-        if (early_stop && std::fabs(delta->slope) + std::fabs(delta->intercept) < 1e-8) break;
-    }
-    return {a, b};
+namespace {
+
+// Fisher scoring of the probit log-likelihood. Score: sum (y - P) phi /
+// (P (1 - P)) x; expected information: sum phi^2 / (P (1 - P)) x x'.
+StepContribution probit_contribution(double eta, double y) {
+    const double p = normal_cdf(eta);
+    const double phi = normal_pdf(eta);
+    const double variance = std::max(p * (1.0 - p), 1e-10);
+    return {phi * phi / variance, (y - p) * phi / variance};
+}
+
+}  // namespace
+
+Expected<BinaryChoiceLine> probit_fisher_scoring(std::span<const double> t, std::span<const double> y,
+                                                 std::string_view model, bool early_stop) {
+    return fit_binary_choice_line(t, y, model, early_stop, probit_contribution);
 }
 
 ModelResult probit(DataRows rows) {
@@ -44,9 +36,10 @@ ModelResult probit(DataRows rows) {
     const double threshold = param_f64(rows, "threshold", mean(c));
     Series up(c.size() - 1);
     for (std::size_t j = 0; j + 1 < c.size(); ++j) up[j] = c[j + 1] > threshold ? 1.0 : 0.0;
-    const ProbitCoefficients fit = probit_fisher_scoring(time_index(up.size()), up, true);
-    return ModelOutput{{"beta0", num(fit.intercept)},
-                       {"beta1", num(fit.slope)},
+    const auto fit = probit_fisher_scoring(time_index(up.size()), up, "probit", true);
+    if (!fit) return fit.failure();
+    return ModelOutput{{"beta0", num(fit->intercept)},
+                       {"beta1", num(fit->slope)},
                        {"model", "probit"},
                        {"n_observations", static_cast<std::uint64_t>(c.size())},
                        {"threshold", num(threshold)}};
@@ -62,7 +55,9 @@ ModelResult heckman_selection(DataRows rows) {
     const Series t = time_index(n);
     Series selected(n);
     for (std::size_t i = 0; i < n; ++i) selected[i] = c[i] > cutoff ? 1.0 : 0.0;
-    const ProbitCoefficients sel = probit_fisher_scoring(t, selected, false);
+    const auto selection = probit_fisher_scoring(t, selected, "heckman_selection", false);
+    if (!selection) return selection.failure();
+    const BinaryChoiceLine& sel = *selection;
 
     // Second step: the outcome is observed only where selected, so the
     // regression on the inverse Mills ratio runs over those observations.

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
-
 #include "models/runtime/caps.hpp"
+#include "models/runtime/statistics.hpp"
 #include "models/timeseries/regression_models.hpp"
 #include "models/timeseries/timeseries_shared.hpp"
 
@@ -13,10 +12,58 @@ namespace vorak::models::timeseries {
 
 namespace {
 
-// The refusal of ols_coefficients for too few observations, given before
-// any design row is built so that an oversized column count costs nothing.
-ModelError too_few_observations(std::size_t k, std::size_t n) {
-    return ModelError{fmt::format("need at least {}+1 observations for {} regressors, got {}", k, k, n)};
+// The index 0 .. n-1 mapped onto [-1, 1]: s = alpha t + beta with
+// alpha = 2 / (n - 1) and beta = -1 (n is at least 2).
+struct IndexMap {
+    explicit IndexMap(std::size_t n) : span(static_cast<double>(n - 1)) {}
+    // Formed as (2i - (n - 1)) / (n - 1), whose numerator is exact, so that
+    // the points lie symmetrically about 0.
+    double scaled(std::size_t i) const { return (2.0 * static_cast<double>(i) - span) / span; }
+    double span;
+};
+
+// Clenshaw's recurrence for the Chebyshev series sum c_j T_j(s).
+double chebyshev_value(std::span<const double> c, double s) {
+    double b1 = 0.0, b2 = 0.0;
+    for (std::size_t j = c.size(); j-- > 1;) {
+        const double b = c[j] + 2.0 * s * b1 - b2;
+        b2 = b1;
+        b1 = b;
+    }
+    return c[0] + s * b1 - b2;
+}
+
+// The Chebyshev series in s as coefficients of the raw powers t^0 .. t^d.
+// Both steps cancel heavily at high degree, so they run in long double; the
+// digits lost here are lost only in the reported coefficients.
+Series raw_power_coefficients(std::span<const double> c, const IndexMap& map) {
+    const std::size_t k = c.size();
+    // Powers of s: T_0 = 1, T_1 = s, T_(j+1) = 2 s T_j - T_(j-1).
+    std::vector<long double> in_s(k, 0.0L), prev(k, 0.0L), cur(k, 0.0L), next(k, 0.0L);
+    prev[0] = 1.0L;
+    in_s[0] = c[0];
+    if (k > 1) {
+        cur[1] = 1.0L;
+        in_s[1] += c[1];
+    }
+    for (std::size_t j = 2; j < k; ++j) {
+        next[0] = -prev[0];
+        for (std::size_t m = 1; m <= j; ++m) next[m] = 2.0L * cur[m - 1] - prev[m];
+        for (std::size_t m = 0; m <= j; ++m) in_s[m] += static_cast<long double>(c[j]) * next[m];
+        std::swap(prev, cur);
+        std::swap(cur, next);
+    }
+    // Horner's scheme in s = alpha t + beta, one power of t at a time.
+    const long double alpha = 2.0L / static_cast<long double>(map.span);
+    const long double beta = -1.0L;
+    std::vector<long double> in_t(k, 0.0L);
+    in_t[0] = in_s[k - 1];
+    for (std::size_t m = k - 1; m-- > 0;) {
+        const std::size_t len = k - 1 - m;  // terms held so far
+        for (std::size_t i = len; i > 0; --i) in_t[i] = beta * in_t[i] + alpha * in_t[i - 1];
+        in_t[0] = beta * in_t[0] + in_s[m];
+    }
+    return Series(in_t.begin(), in_t.end());
 }
 
 Design spline_design_rows(std::span<const double> t, std::uint64_t knots) {
@@ -48,12 +95,27 @@ ModelResult polynomial_regression(DataRows rows) {
     const std::size_t k = *degree + 1;
     if (n < k + 1) return too_few_observations(k, n);
 
-    const Design design = polynomial_design_rows(data->t, static_cast<std::uint32_t>(*degree));
-    Expected<Series> c = ols_coefficients(design, data->y);
+    // The raw powers t^0 .. t^d of the index span up to hundreds of orders of
+    // magnitude and are nearly parallel: solved on them, the fit loses its
+    // digits from degree 10 on. The same polynomial is fitted on the
+    // Chebyshev polynomials of the index mapped onto [-1, 1], whose design is
+    // well conditioned; the fit and r_squared come from that solution, and
+    // only the reported coefficients are converted to the raw powers.
+    const IndexMap map{n};
+    std::vector<Series> columns(k, Series(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        const double s = map.scaled(i);
+        columns[0][i] = 1.0;
+        if (k > 1) columns[1][i] = s;
+        for (std::size_t j = 2; j < k; ++j) columns[j][i] = 2.0 * s * columns[j - 1][i] - columns[j - 2][i];
+    }
+    Expected<Series> c = least_squares_columns(std::move(columns), data->y);
     if (!c) return c.failure();
-    const Series fitted = lag_rows_fitted_values(design, *c);
+
+    Series fitted(n);
+    for (std::size_t i = 0; i < n; ++i) fitted[i] = chebyshev_value(*c, map.scaled(i));
     const double r_squared = population_variance(data->y) > 0.0 ? fitted_r_squared(data->y, fitted) : 0.0;
-    return ModelOutput{{"coefficients", num_array(*c)},
+    return ModelOutput{{"coefficients", num_array(raw_power_coefficients(*c, map))},
                        {"degree", *degree},
                        {"model", "polynomial_regression"},
                        {"n_observations", static_cast<std::uint64_t>(n)},

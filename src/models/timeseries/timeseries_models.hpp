@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "models/runtime/readers.hpp"
 #include "models/runtime/result.hpp"
+#include "models/timeseries/timeseries_shared.hpp"
 
 namespace vorak::models::timeseries {
 
@@ -18,12 +20,10 @@ ModelResult ridge(DataRows rows);
 ModelResult ets(DataRows rows);
 ModelResult extended_kalman(DataRows rows);
 
-// Probit and the two-step selection model.
-struct ProbitCoefficients {
-    double slope;
-    double intercept;
-};
-ProbitCoefficients probit_fisher_scoring(std::span<const double> t, std::span<const double> y, bool early_stop);
+// Probit and the two-step selection model. The scoring fails as
+// fit_binary_choice_line does, naming `model`.
+Expected<BinaryChoiceLine> probit_fisher_scoring(std::span<const double> t, std::span<const double> y,
+                                                 std::string_view model, bool early_stop);
 ModelResult probit(DataRows rows);
 ModelResult heckman_selection(DataRows rows);
 

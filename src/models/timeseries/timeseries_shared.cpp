@@ -1,6 +1,9 @@
 #include "models/timeseries/timeseries_shared.hpp"
 
 #include <algorithm>
+#include <limits>
+
+#include <fmt/format.h>
 
 #include "models/runtime/normal.hpp"
 
@@ -42,6 +45,44 @@ Design lag_rows(std::span<const double> y, std::size_t p, std::size_t lo, std::s
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+bool perfectly_separated(std::span<const double> x, std::span<const double> y) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double lo[2] = {inf, inf};
+    double hi[2] = {-inf, -inf};
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const int c = y[i] > 0.5 ? 1 : 0;
+        lo[c] = std::min(lo[c], x[i]);
+        hi[c] = std::max(hi[c], x[i]);
+    }
+    const bool both = lo[0] <= hi[0] && lo[1] <= hi[1];
+    return both && (hi[0] <= lo[1] || hi[1] <= lo[0]);
+}
+
+Expected<BinaryChoiceLine> fit_binary_choice_line(std::span<const double> x, std::span<const double> y,
+                                                  std::string_view model, bool early_stop,
+                                                  StepContributionFn contribution) {
+    constexpr int kMaxNewtonSteps = 50;
+    constexpr double kTolerance = 1e-8;
+    if (perfectly_separated(x, y)) return ModelError{"perfect separation: no maximum-likelihood estimate exists"};
+    BinaryChoiceLine line{0.0, 0.0};
+    double last_step = std::numeric_limits<double>::infinity();
+    for (int iteration = 0; iteration < kMaxNewtonSteps; ++iteration) {
+        LineNewtonStep step;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const StepContribution c = contribution(line.slope * x[i] + line.intercept, y[i]);
+            step.add(x[i], c.weight, c.score);
+        }
+        const auto delta = step.solve();
+        if (!delta) return line;
+        line.slope += delta->slope;
+        line.intercept += delta->intercept;
+        last_step = std::fabs(delta->slope) + std::fabs(delta->intercept);
+        if (early_stop && last_step < kTolerance) return line;
+    }
+    if (!early_stop && last_step < kTolerance) return line;
+    return ModelError{fmt::format("{} did not converge", model)};
 }
 
 }  // namespace vorak::models::timeseries

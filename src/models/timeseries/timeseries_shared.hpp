@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "models/runtime/readers.hpp"
 #include "models/runtime/result.hpp"
@@ -52,6 +53,37 @@ struct LineNewtonStep {
 
     double s0 = 0.0, s1 = 0.0, s2 = 0.0, g0 = 0.0, g1 = 0.0;
 };
+
+// A fitted line eta = slope * x + intercept of a binary-choice model.
+struct BinaryChoiceLine {
+    double slope;
+    double intercept;
+};
+
+// What one observation at linear index eta with outcome y (0 or 1) adds to
+// the information and to the score of a step.
+struct StepContribution {
+    double weight;
+    double score;
+};
+using StepContributionFn = StepContribution (*)(double eta, double y);
+
+// Whether a threshold on x puts every outcome 1 on one side and every outcome
+// 0 on the other, both classes present. A tie at the threshold counts too:
+// the likelihood still rises without bound along the slope.
+bool perfectly_separated(std::span<const double> x, std::span<const double> y);
+
+// Fits a binary-choice line by Newton (or Fisher-scoring) steps from zero, at
+// most 50. Separated classes have no maximum-likelihood estimate: they fail
+// with "perfect separation: no maximum-likelihood estimate exists" before
+// any step. A vanishing information ends the steps with the coefficients
+// reached (one class alone, or a single observation). With early_stop the
+// fit ends on the first step below 1e-8 (|d slope| + |d intercept|);
+// without it all 50 steps run and the last must be below 1e-8. Otherwise
+// it fails with "{model} did not converge".
+Expected<BinaryChoiceLine> fit_binary_choice_line(std::span<const double> x, std::span<const double> y,
+                                                  std::string_view model, bool early_stop,
+                                                  StepContributionFn contribution);
 
 // The time index 0, 1, ..., n-1 as floats.
 inline Series time_index(std::size_t n) { return index_range_f64(0, n); }
