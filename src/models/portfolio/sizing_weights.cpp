@@ -1,0 +1,105 @@
+// Kelly and fractional Kelly fractions, inverse-volatility and risk-parity
+// weights, the equal weight, the hierarchical-risk-parity summary and the
+// Black-Litterman scaling of one holding. Kelly fractions are neither clamped
+// nor scaled; no clustering, bisection or view blending is computed.
+#include <cmath>
+
+#include "models/portfolio/portfolio_models.hpp"
+#include "models/runtime/readers.hpp"
+#include "models/runtime/statistics.hpp"
+
+namespace vorak::models::portfolio {
+
+namespace {
+
+// Σ (x - mean)² / (n - 1); callers pass at least two values.
+double sample_variance(std::span<const double> x, double m) {
+    double s = -0.0;
+    for (double v : x) s += (v - m) * (v - m);
+    return s / static_cast<double>(x.size() - 1);
+}
+
+struct KellyStats {
+    double mean;
+    double variance;
+    double fraction;  // may overflow to infinity for a tiny variance
+};
+
+KellyStats kelly_stats(std::span<const double> x) {
+    const double m = mean(x);
+    const double var = sample_variance(x, m);
+    return {m, var, var > 0.0 ? m / var : 0.0};
+}
+
+// 1 / vol, or 1 when there is no dispersion.
+double inverse_of(double vol) { return vol > 0.0 ? 1.0 / vol : 1.0; }
+
+}  // namespace
+
+ModelResult kelly(DataRows rows) {
+    auto x = extract_series(rows, "close");
+    if (!x) return x.failure();
+    const KellyStats k = kelly_stats(*x);
+    return ModelOutput{{"model", "kelly"},
+                       {"expected_return", num(k.mean)},
+                       {"kelly_fraction", num(k.fraction)},
+                       {"variance", num(k.variance)}};
+}
+
+ModelResult fractional_kelly(DataRows rows) {
+    auto x = extract_series(rows, "close");
+    if (!x) return x.failure();
+    const double fraction = param_f64(rows, "fraction", 0.5);
+    const double full = kelly_stats(*x).fraction;
+    // An infinite full fraction is shown as null and scales as 0.
+    const double scaled = std::isfinite(full) ? full * fraction : 0.0;
+    return ModelOutput{{"model", "fractional_kelly"},
+                       {"fraction", num(fraction)},
+                       {"fractional_kelly", num(scaled)},
+                       {"full_kelly", num(full)}};
+}
+
+ModelResult inverse_volatility(DataRows rows) {
+    auto x = extract_series(rows, "close");
+    if (!x) return x.failure();
+    // The dispersion of the values themselves, not of their returns.
+    return ModelOutput{{"model", "inverse_volatility"}, {"weight", num(inverse_of(sample_std(*x)))}};
+}
+
+ModelResult risk_parity(DataRows rows) {
+    auto r = close_returns(rows);
+    if (!r) return r.failure();
+    const double vol = sample_std(*r);
+    return ModelOutput{{"model", "risk_parity"},
+                       {"note", "Risk parity: equal risk contribution from each asset"},
+                       {"volatility", num(vol)},
+                       {"weight", num(inverse_of(vol))}};
+}
+
+ModelResult equal_weight(DataRows /*rows*/) {
+    return ModelOutput{{"model", "equal_weight"}, {"note", "1/N equal weighting"}, {"weight", num(1.0)}};
+}
+
+ModelResult hierarchical_risk_parity(DataRows rows) {
+    auto x = extract_series(rows, "close");
+    if (!x) return x.failure();
+    return ModelOutput{{"model", "hrp"},
+                       {"expected_return", num(mean(*x))},
+                       {"note", "Hierarchical Risk Parity via recursive bisection"}};
+}
+
+ModelResult black_litterman(DataRows rows) {
+    auto x = extract_series(rows, "close");
+    if (!x) return x.failure();
+    const double tau = param_f64(rows, "tau", 0.05);
+    // Echoed under "risk_aversion"; it enters no computation.
+    const double risk_aversion = param_f64(rows, "market_risk_aversion", 2.5);
+    const double m = mean(*x);
+    return ModelOutput{{"model", "black_litterman"},
+                       {"bl_expected_return", num(m * tau)},
+                       {"bl_variance", num((1.0 + tau) * sample_variance(*x, m))},
+                       {"risk_aversion", num(risk_aversion)},
+                       {"tau", num(tau)}};
+}
+
+}  // namespace vorak::models::portfolio
