@@ -1,4 +1,5 @@
-// The names the pricing_general module accepts, each with its implementation.
+// The names the general pricing module accepts, each with its implementation.
+#include "models/pricing_general/pricing_general_models.hpp"
 #include "models/runtime/registry.hpp"
 
 VORAK_DECLARE_MODULE(pricing_general)
@@ -7,8 +8,40 @@ namespace vorak::models::pricing_general {
 
 namespace {
 
-// No models yet: every name gets the not-found text.
-constexpr ModuleTable kTable{"pricing_general", "pricing/valuation general", {}};
+// Both names of the learning model name its long form in the error.
+constexpr FixedAnswer kMachineLearningValuation = trained_model("machine_learning_valuation");
+
+constexpr ModelEntry kEntries[] = {
+    {"dcf", dcf},
+    {"fcff_pricing", fcff_pricing},
+    {"apv_pricing", apv_pricing},
+    {"residual_income_general", residual_income_general},
+    {"arbitrage_free_valuation", arbitrage_free_valuation},
+    {"risk_neutral_valuation", risk_neutral_valuation},
+    {"stochastic_discount_factor", stochastic_discount_factor},
+    {"consumption_based_valuation", consumption_based_valuation},
+    {"comparable_multiples", comparable_multiples},
+    {"precedent_transactions_pricing", precedent_transactions_pricing},
+    {"liquidation_valuation", liquidation_valuation},
+    {"asset_based_valuation_pricing", asset_based_valuation_pricing},
+    {"bayesian_valuation", bayesian_valuation},
+    {"interval_valuation", interval_valuation},
+    {"fuzzy_valuation", fuzzy_valuation},
+    {"probabilistic_valuation", probabilistic_valuation},
+    {"binomial_pricing", binomial_pricing},
+    {"monte_carlo_pricing", monte_carlo_pricing},
+    {"ml_valuation", kMachineLearningValuation},
+    {"machine_learning_valuation", kMachineLearningValuation},
+    {"ddm_general", ddm_general},
+    {"fcfe_pricing", fcfe_pricing},
+    {"scenario_valuation", scenario_valuation},
+    {"real_options_general", real_options_general},
+    {"black_scholes_pricing", black_scholes_pricing},
+    {"state_price_valuation", state_price_valuation},
+    {"economic_profit_general", economic_profit_general},
+};
+
+constexpr ModuleTable kTable{"pricing_general", "pricing/valuation general", kEntries};
 
 }  // namespace
 
