@@ -1,17 +1,11 @@
 #include "catalog/http_client.hpp"
 
-#include <mutex>
-
-#include <curl/curl.h>
 #include <fmt/format.h>
+
+#include "catalog/curl_library.hpp"
 
 namespace vorak::catalog {
 namespace {
-
-void init_curl_once() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool has_http_scheme(std::string_view url) {
     auto starts_with_nocase = [&](std::string_view prefix) {
@@ -29,6 +23,7 @@ bool has_http_scheme(std::string_view url) {
 }  // namespace
 
 struct HttpClient::Impl {
+    const CurlLibrary* api = nullptr;
     CURL* curl = nullptr;
     const std::atomic<bool>* cancel = nullptr;
     std::string body;
@@ -37,7 +32,7 @@ struct HttpClient::Impl {
     char error[CURL_ERROR_SIZE] = {};
 
     ~Impl() {
-        if (curl) curl_easy_cleanup(curl);
+        if (curl) api->easy_cleanup(curl);
     }
 
     static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self_ptr) {
@@ -58,23 +53,26 @@ struct HttpClient::Impl {
 };
 
 Result<HttpClient> HttpClient::create(const std::atomic<bool>* cancel) {
-    init_curl_once();
+    const auto& library = curl_library();
+    if (!library) return library.failure();
+    const CurlLibrary& api = **library;
     auto impl = std::make_unique<Impl>();
-    impl->curl = curl_easy_init();
+    impl->api = &api;
+    impl->curl = api.easy_init();
     if (!impl->curl) return Failure{"could not create the HTTP client"};
     impl->cancel = cancel;
     CURL* c = impl->curl;
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Impl::on_body);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, impl.get());
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Impl::on_progress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, impl.get());
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, impl->error);
+    api.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+    api.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api.easy_setopt(c, CURLOPT_WRITEFUNCTION, &Impl::on_body);
+    api.easy_setopt(c, CURLOPT_WRITEDATA, impl.get());
+    api.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Impl::on_progress);
+    api.easy_setopt(c, CURLOPT_XFERINFODATA, impl.get());
+    api.easy_setopt(c, CURLOPT_ERRORBUFFER, impl->error);
     return HttpClient(std::move(impl));
 }
 
@@ -93,24 +91,25 @@ HttpResult HttpClient::get(const std::string& url, std::chrono::seconds time_lim
     s.max_body = max_body_bytes;
     s.oversize = false;
     s.error[0] = '\0';
+    const CurlLibrary& api = *s.api;
     CURL* c = s.curl;
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(time_limit.count() * 1000));
+    api.easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    api.easy_setopt(c, CURLOPT_URL, url.c_str());
+    api.easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(time_limit.count() * 1000));
     // Refuses a declared length above the bound before any of the body arrives.
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_body_bytes));
+    api.easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_body_bytes));
 
-    const CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = api.easy_perform(c);
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    api.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (rc == CURLE_OK) return HttpResponse{status, std::move(s.body)};
     s.body.clear();
 
     const std::string detail = rc == CURLE_ABORTED_BY_CALLBACK ? std::string("transfer cancelled")
                                : s.error[0]                    ? std::string(s.error)
-                                                               : std::string(curl_easy_strerror(rc));
+                                                               : std::string(api.easy_strerror(rc));
     long redirects = 0;
-    curl_easy_getinfo(c, CURLINFO_REDIRECT_COUNT, &redirects);
+    api.easy_getinfo(c, CURLINFO_REDIRECT_COUNT, &redirects);
     if (rc == CURLE_TOO_MANY_REDIRECTS || (rc == CURLE_UNSUPPORTED_PROTOCOL && redirects > 0)) {
         return HttpFault{HttpStage::Request, 0, fmt::format("error following redirect for url ({}): {}", url, detail)};
     }

@@ -7,11 +7,18 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "models/runtime/result.hpp"
+
 namespace vorak::cli {
 
+class Runtime;
+
 // Runs the command of the arguments after the program name; answers the
-// exit status. Error exits end the process inside, with status 1.
-int run_cli(const std::vector<std::string>& args);
+// exit status. Error exits end the process inside, with status 1. Only
+// `serve` starts the runtime's workers.
+int run_cli(Runtime& runtime, const std::vector<std::string>& args);
 
 // The options of `predict`, with their starting values.
 struct PredictOptions {
@@ -33,20 +40,21 @@ std::uint16_t serve_port(const std::vector<std::string>& args);
 // One or more decimal digits after at most one "+", within `max`; none otherwise.
 std::optional<std::uint64_t> read_count(std::string_view text, std::uint64_t max);
 
-// Runs one model over the data text (a JSON array of objects) and prints the
-// indented answer; on a fault prints the error and ends the process with 1.
+// The rows of a --data text (a JSON array of objects); on a fault prints the
+// error and ends the process with 1.
+std::vector<nlohmann::json> read_data_rows(const std::string& data);
+
+// Runs one model over the rows and prints the indented answer; on a fault
+// prints the error and ends the process with 1.
 void cli_predict(const std::string& model, const std::string& task, const std::string& symbol,
-                 std::uint32_t horizon, const std::string& data);
+                 std::uint32_t horizon, models::DataRows rows);
 
 // Reads a whole PredictionRequest from standard input and runs it through
 // cli_predict; its fields replace every option.
 void predict_from_stdin();
 
+// The help and the model overview, with the catalog found as `serve` finds it.
 void print_help();
 void print_model_list();
-
-// Writes the line and a newline to standard error, flushes both streams and
-// ends the process with status 1.
-[[noreturn]] void exit_with_error(std::string_view line);
 
 }  // namespace vorak::cli

@@ -1,14 +1,12 @@
 // The one-shot prediction, from options or from a request on standard input.
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <iostream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "cli/cli.hpp"
+#include "cli/console.hpp"
 #include "json/record.hpp"
 #include "json/utf8.hpp"
 #include "json/writer.hpp"
@@ -29,10 +27,7 @@ std::string read_standard_input() {
         const std::size_t got = std::fread(buffer, 1, sizeof buffer, stdin);
         text.append(buffer, got);
         if (got == sizeof buffer) continue;
-        if (std::ferror(stdin)) {
-            const int error = errno;
-            exit_stdin_error(fmt::format("{} (os error {})", std::strerror(error), error));
-        }
+        if (std::ferror(stdin)) exit_stdin_error(os_error_text(errno));
         break;
     }
     if (!json::is_valid_utf8(text)) exit_stdin_error("stream did not contain valid UTF-8");
@@ -41,29 +36,25 @@ std::string read_standard_input() {
 
 }  // namespace
 
-void exit_with_error(std::string_view line) {
-    std::cout.flush();
-    std::cerr << line << '\n';
-    std::cerr.flush();
-    std::fflush(nullptr);
-    std::_Exit(1);
+std::vector<nlohmann::json> read_data_rows(const std::string& data) {
+    auto rows = json::read_json_text<std::vector<nlohmann::json>>(data);
+    if (!rows) exit_with_error("Error: invalid JSON data: " + rows.error().text());
+    return std::move(rows.value());
 }
 
 void cli_predict(const std::string& model, const std::string& task, const std::string& symbol,
-                 std::uint32_t horizon, const std::string& data) {
-    auto rows = json::read_json_text<std::vector<nlohmann::json>>(data);
-    if (!rows) exit_with_error("Error: invalid JSON data: " + rows.error().text());
-    auto result = models::run_model(model, task, rows.value(), horizon);
+                 std::uint32_t horizon, models::DataRows rows) {
+    auto result = models::run_model(model, task, rows, horizon);
     if (!result) exit_with_error("Error: " + result.error());
 
     nlohmann::json answer = nlohmann::json::object();
     answer["model"] = records::served_model_name();
     answer["output"] = std::move(*result);
     answer["requested_model"] = model;
-    answer["rows_received"] = static_cast<std::uint64_t>(rows.value().size());
+    answer["rows_received"] = static_cast<std::uint64_t>(rows.size());
     answer["symbol"] = symbol;
     answer["task"] = task;
-    std::cout << json::write_indented(answer) << '\n';
+    write_output(json::write_indented(answer) + '\n');
 }
 
 void predict_from_stdin() {
@@ -71,14 +62,7 @@ void predict_from_stdin() {
     auto request = records::parse_prediction_request(text);
     if (!request) exit_with_error("Error parsing JSON: " + request.error().text());
     const auto& r = request.value();
-    // The data goes on as compact text, read again like a --data value.
-    std::string data = "[";
-    for (std::size_t i = 0; i < r.data.size(); ++i) {
-        if (i > 0) data += ',';
-        json::append_compact(data, r.data[i]);
-    }
-    data += ']';
-    cli_predict(r.model, std::string(records::task_text(r.task)), r.symbol, r.horizon, data);
+    cli_predict(r.model, std::string(records::task_text(r.task)), r.symbol, r.horizon, r.data);
 }
 
 }  // namespace vorak::cli

@@ -1,7 +1,7 @@
-#include <iostream>
 #include <limits>
 
 #include "cli/cli.hpp"
+#include "cli/console.hpp"
 #include "cli/serve_entry.hpp"
 
 namespace vorak::cli {
@@ -17,7 +17,8 @@ int predict(const std::vector<std::string>& args) {
         return 0;
     }
     if (options.data.empty()) exit_with_error("Error: --data or --stdin is required");
-    cli_predict(options.model, options.task, options.symbol, options.horizon, options.data);
+    const auto rows = read_data_rows(options.data);
+    cli_predict(options.model, options.task, options.symbol, options.horizon, rows);
     return 0;
 }
 
@@ -87,8 +88,8 @@ PredictOptions read_predict_options(const std::vector<std::string>& args) {
     return options;
 }
 
-int run_cli(const std::vector<std::string>& args) {
-    if (args.empty()) return run_serve(default_port);
+int run_cli(Runtime& runtime, const std::vector<std::string>& args) {
+    if (args.empty()) return run_serve(runtime, default_port);
     const std::string& command = args.front();
     if (command == "-h" || command == "--help") {
         print_help();
@@ -98,10 +99,10 @@ int run_cli(const std::vector<std::string>& args) {
         print_model_list();
         return 0;
     }
-    if (command == "serve") return run_serve(serve_port(args));
+    if (command == "serve") return run_serve(runtime, serve_port(args));
     if (command == "predict") return predict(args);
     // The error line comes before the help.
-    std::cerr << "Unknown command: " << command << '\n' << std::flush;
+    write_error_line("Unknown command: " + command);
     print_help();
     return 1;
 }

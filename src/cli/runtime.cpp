@@ -1,38 +1,29 @@
 #include "cli/runtime.hpp"
 
 #include <algorithm>
-#include <cassert>
 
 namespace vorak::cli {
-namespace {
 
-Runtime* current = nullptr;
+Runtime::Runtime() : work_(boost::asio::make_work_guard(context_)) {}
 
-}  // namespace
+Runtime::~Runtime() { stop_workers(); }
 
-Runtime::Runtime() : work_(boost::asio::make_work_guard(context_)) {
+void Runtime::start_workers() {
+    if (!workers_.empty()) return;
     const unsigned count = std::max(1u, std::thread::hardware_concurrency());
     try {
         for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { context_.run(); });
     } catch (...) {
-        work_.reset();
-        context_.stop();
-        for (auto& worker : workers_) worker.join();
+        stop_workers();
         throw;
     }
-    current = this;
 }
 
-Runtime::~Runtime() {
-    current = nullptr;
+void Runtime::stop_workers() noexcept {
     work_.reset();
     context_.stop();
     for (auto& worker : workers_) worker.join();
-}
-
-boost::asio::io_context& runtime_context() {
-    assert(current != nullptr);
-    return current->context();
+    workers_.clear();
 }
 
 }  // namespace vorak::cli

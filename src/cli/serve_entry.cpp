@@ -1,10 +1,20 @@
 #include "cli/serve_entry.hpp"
 
+#include <exception>
+
+#include "cli/console.hpp"
 #include "cli/runtime.hpp"
 #include "server/service.hpp"
 
 namespace vorak::cli {
 
-int run_serve(std::uint16_t port) { return server::serve(runtime_context(), port); }
+int run_serve(Runtime& runtime, std::uint16_t port) {
+    try {
+        runtime.start_workers();
+    } catch (const std::exception& failure) {
+        exit_with_error(std::string("Failed building the Runtime: ") + failure.what());
+    }
+    return server::serve(runtime.context(), port);
+}
 
 }  // namespace vorak::cli

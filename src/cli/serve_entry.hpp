@@ -5,7 +5,10 @@
 
 namespace vorak::cli {
 
-// Runs the HTTP service on the port until it stops; answers the exit status.
-int run_serve(std::uint16_t port);
+class Runtime;
+
+// Starts the runtime's workers and runs the HTTP service on them until it
+// stops; answers the exit status.
+int run_serve(Runtime& runtime, std::uint16_t port);
 
 }  // namespace vorak::cli

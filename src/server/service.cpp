@@ -1,8 +1,6 @@
 #include "server/service.hpp"
 
 #include <iostream>
-#include <thread>
-#include <vector>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <fmt/format.h>
@@ -69,19 +67,6 @@ int serve(asio::io_context& io, std::uint16_t port) {
     if (!service) return 1;
     io.run();  // the calling thread serves too; with the work guard the loop never runs dry
     return 1;
-}
-
-int serve(std::uint16_t port) {
-    asio::io_context io;
-    auto work = asio::make_work_guard(io);
-    std::vector<std::thread> runners;
-    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-    for (unsigned i = 1; i < threads; ++i) runners.emplace_back([&io] { io.run(); });
-    const int status = serve(io, port);
-    work.reset();
-    io.stop();
-    for (auto& runner : runners) runner.join();
-    return status;
 }
 
 }  // namespace vorak::server

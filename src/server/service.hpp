@@ -36,13 +36,10 @@ private:
     std::optional<catalog::AutoUpdateTask> updater_;
 };
 
-// Reads the settings from the environment and serves on the port with one
-// runtime thread per logical processor (the calling thread among them).
-// Answers only after a fatal start-up failure, with the exit status 1.
-int serve(std::uint16_t port);
-
-// The same on a runtime the caller made and runs (the program entry's); the
-// calling thread joins its runners.
+// Reads the settings from the environment and serves on the port, on a
+// runtime the caller made and runs (the program entry's); the calling thread
+// joins its runners. Answers only after a fatal start-up failure, with the
+// exit status 1.
 int serve(boost::asio::io_context& io, std::uint16_t port);
 
 }  // namespace vorak::server
