@@ -1,0 +1,82 @@
+// Whether the log returns of the closes trend or revert: a single-window
+// rescaled-range estimate of the Hurst exponent, and an Ornstein-Uhlenbeck fit
+// of the change of the return on its previous level. No multi-scale R/S fit
+// and no likelihood estimate.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "models/runtime/band_signal.hpp"
+#include "models/runtime/mean_reversion.hpp"
+#include "models/runtime/readers.hpp"
+#include "models/runtime/statistics.hpp"
+#include "models/runtime/tests.hpp"
+#include "models/trading/trading_models.hpp"
+
+namespace vorak::models::trading {
+
+ModelResult hurst_exponent(DataRows rows) {
+    Expected<Series> close = extract_series(rows, "close");
+    if (!close) return close.failure();
+    Expected<Series> returns = log_returns(*close);
+    if (!returns) return returns.failure();
+    const Series& r = *returns;
+    const std::size_t m = r.size();
+
+    // Range of the cumulative deviations from the mean (no leading zero).
+    const double m_r = mean(r);
+    double cumulative = 0.0;
+    double lowest = INFINITY;
+    double highest = -INFINITY;
+    for (double value : r) {
+        cumulative += value - m_r;
+        lowest = std::min(lowest, cumulative);
+        highest = std::max(highest, cumulative);
+    }
+    const double s = sample_std(r);
+    const double rs = s > 0.0 ? (highest - lowest) / s : 1.0;
+    // One window over the whole series; constant prices give RS 1 and so H 0.
+    const double h = m >= 2 && rs > 0.0
+                         ? std::clamp(std::log(rs) / std::log(static_cast<double>(m)), 0.0, 1.0)
+                         : 0.5;
+    return ModelOutput{{"model", "hurst_exponent"},
+                       {"hurst", num(h)},
+                       {"interpretation", band_signal(h, 0.5, "trending", 0.5, "mean_reverting", "random_walk")}};
+}
+
+ModelResult ou_mean_reversion(DataRows rows) {
+    Expected<Series> close = extract_series(rows, "close");
+    if (!close) return close.failure();
+    Expected<Series> returns = log_returns(*close);
+    if (!returns) return returns.failure();
+    // Two coefficients need three changes of the return, that is five closes.
+    if (close->size() < 5) return ModelError{"need at least 5 data points for the Ornstein-Uhlenbeck fit"};
+    const Series& r = *returns;
+    const std::span<const double> level = std::span(r).first(r.size() - 1);
+    Expected<Series> fit = ols_coefficients(linear_design_rows(level), first_differences(r));
+    if (!fit) return fit.failure();
+    const double a = (*fit)[0];
+    const double b = (*fit)[1];
+
+    ModelOutput out{{"model", "ou_mean_reversion"}, {"kappa", num(-b)}};
+    constexpr double kNoSpeed = 1e-10;
+    if (b < -kNoSpeed) {
+        const double mu = a / -b;
+        // The standardised distance of the last return from the long-run mean.
+        const double z = (r.back() - mu) / sample_std(r);
+        out["half_life"] = num(reversion_half_life(b, kNoSpeed));
+        out["mu"] = num(mu);
+        out["z_score"] = num(z);
+        out["signal"] = band_signal(z, 2.0, "short", -2.0, "long", "flat");
+    } else {
+        // A flat or growing deviation has no long-run mean to revert to.
+        out["half_life"] = nullptr;
+        out["note"] = kNoMeanReversionNote;
+        out["mu"] = num(mean(r));
+        out["z_score"] = num(0.0);
+        out["signal"] = "flat";
+    }
+    return out;
+}
+
+}  // namespace vorak::models::trading
