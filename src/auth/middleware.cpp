@@ -33,25 +33,32 @@ std::string_view visible_value(const http::Request& request) {
 
 }  // namespace
 
-http::Response auth_middleware(const db::DbHandle& db, http::Request& request, const http::Handler& next) {
+std::variant<Authenticated, http::Response> authenticate(const db::DbHandle& db, const http::Request& request) {
     std::string_view token = visible_value(request);
     if (token.starts_with("Bearer ")) token.remove_prefix(7);
     if (!token.starts_with(kApiKeyPrefix)) return missing_or_invalid_header();
 
-    const std::string hash = hash_api_key(token);
+    std::string hash = hash_api_key(token);
     auto found = db::find_api_key(db, hash);
     if (!found) return refusal(500, R"({"error":"Database error"})");
     if (!found->has_value()) return refusal(401, R"({"error":"Invalid API key"})");
-    const db::ApiKeyOwnerRow& owner = **found;
+    db::ApiKeyOwnerRow& owner = **found;
     if (owner.revoked) return refusal(403, R"({"error":"API key has been revoked"})");
-
-    (void)db::touch_api_key(db, hash);  // a failed stamp does not stop the request
 
     std::string tier = "free";
     if (auto subscription = db::current_subscription(db, owner.user_id); subscription && subscription->has_value()) {
         tier = (*subscription)->tier;
     }
-    request.extensions.insert(AuthUser{owner.user_id, owner.email, std::move(tier), hash});
+    AuthUser user{std::move(owner.user_id), std::move(owner.email), std::move(tier), hash};
+    return Authenticated{std::move(user), std::move(hash)};
+}
+
+http::Response auth_middleware(const db::DbHandle& db, http::Request& request, const http::Handler& next) {
+    auto checked = authenticate(db, request);
+    if (auto* refused = std::get_if<http::Response>(&checked)) return std::move(*refused);
+    auto& caller = std::get<Authenticated>(checked);
+    (void)db::touch_api_key(db, caller.key_hash);  // a failed stamp does not stop the request
+    request.extensions.insert(std::move(caller.user));
     return next(request);
 }
 

@@ -21,6 +21,16 @@ struct AuthUser {
     std::string key_hash{};
 };
 
+struct Authenticated {
+    AuthUser user;
+    std::string key_hash;
+};
+
+// The key check without its last-use stamp: the caller and the key's hash,
+// or the layer's refusal (401, 403 or 500 with a JSON body). For a route
+// that stamps the key together with writes of its own.
+std::variant<Authenticated, http::Response> authenticate(const db::DbHandle& db, const http::Request& request);
+
 // Checks the Authorization header's key against the store; answers 401, 403
 // or 500 with a JSON body itself, or puts the AuthUser into the request's
 // extensions and answers what `next` answers. Every successful check stamps

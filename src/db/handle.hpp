@@ -10,19 +10,26 @@ namespace vorak::db {
 
 namespace detail {
 class Connection;
-}
+class Core;
+class Store;
+}  // namespace detail
 
-// One SQLite connection behind one mutex. Copies share both; the connection
-// closes when the last copy goes. Every store operation takes the mutex for
-// its own statements and releases it before it returns.
+// The open store: one write connection, read connections beside it (for a
+// database file that can be opened again), and one writer thread that
+// commits the usage rows and last-use stamps of many requests together.
+// Copies share all of it; it closes when the last copy goes, after the
+// writes already queued are done.
 class DbHandle {
 public:
-    explicit DbHandle(std::shared_ptr<detail::Connection> connection) : connection_(std::move(connection)) {}
+    explicit DbHandle(std::shared_ptr<detail::Store> store) : store_(std::move(store)) {}
 
-    detail::Connection& connection() const noexcept { return *connection_; }
+    // The write connection, behind its lock: operations that write take it
+    // for their statements and release it before they return.
+    detail::Connection& connection() const noexcept;
+    detail::Core& core() const noexcept;
 
 private:
-    std::shared_ptr<detail::Connection> connection_;
+    std::shared_ptr<detail::Store> store_;
 };
 
 // Opens (creating when missing) the database file at `path`, which goes to

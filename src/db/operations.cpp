@@ -1,10 +1,12 @@
 #include "db/operations.hpp"
 
 #include <exception>
+#include <future>
 #include <type_traits>
 
 #include "db/connection.hpp"
 #include "db/statements.hpp"
+#include "db/store.hpp"
 #include "db/uuid.hpp"
 
 namespace vorak::db {
@@ -14,13 +16,17 @@ namespace {
 using detail::Connection;
 using detail::Statement;
 
-// One operation: one hold of the lock around `body`; any failure inside it
-// becomes the operation's error, and the lock goes on every path.
 template <class Body>
-auto run(const DbHandle& db, Body&& body) -> DbResult<std::invoke_result_t<Body, Connection::Session&>> {
+using BodyResult = DbResult<std::invoke_result_t<Body, Connection::Session&>>;
+
+// Runs `body` on a session; any failure inside it becomes the operation's
+// error, and the session's lock goes on every path.
+template <class Body, class Acquire>
+auto run_with(Acquire&& acquire, Body&& body) -> BodyResult<Body> {
     using Value = std::invoke_result_t<Body, Connection::Session&>;
     try {
-        auto session = db.connection().lock();
+        auto held = acquire();
+        Connection::Session& session = held.session();
         if constexpr (std::is_void_v<Value>) {
             body(session);
             return {};
@@ -30,6 +36,32 @@ auto run(const DbHandle& db, Body&& body) -> DbResult<std::invoke_result_t<Body,
     } catch (const std::exception& failure) {
         return DbError{failure.what()};
     }
+}
+
+// A write outside the writer's batches: one hold of the write connection.
+template <class Body>
+auto run(const DbHandle& db, Body&& body) -> BodyResult<Body> {
+    struct Held {
+        Connection::Session held;
+        Connection::Session& session() { return held; }
+    };
+    return run_with([&] { return Held{db.connection().lock()}; }, std::forward<Body>(body));
+}
+
+// A read, on a read connection of its own: reads never wait for a commit.
+template <class Body>
+auto read(const DbHandle& db, Body&& body) -> BodyResult<Body> {
+    return run_with([&] { return db.core().reader(); }, std::forward<Body>(body));
+}
+
+// Queues the job for the writer's next transaction and waits until it has
+// committed (or failed).
+DbResult<void> write_and_wait(const DbHandle& db, detail::WriteJob job) {
+    std::promise<DbResult<void>> committed;
+    auto result = committed.get_future();
+    job.done = [&committed](DbResult<void> outcome) { committed.set_value(std::move(outcome)); };
+    db.core().submit(std::move(job));
+    return result.get();
 }
 
 // The one-parameter reads and writes keyed by a single text.
@@ -124,9 +156,11 @@ void forget_webhook_messages(Connection::Session& session, std::int64_t before_s
     statement.execute();
 }
 
-std::int64_t read_count(Statement& statement) {
+// Column 0 is today's count, column 1 the month's.
+std::int64_t read_count(Connection::Session& session, std::string_view user_id, int column) {
+    Statement statement = cached_with_key(session, sql::kUsageSnapshot, user_id);
     if (!statement.step()) throw detail::Failure("Query returned no rows");
-    return statement.int64(0);
+    return statement.int64(column);
 }
 
 }  // namespace
@@ -146,7 +180,7 @@ DbResult<void> insert_api_key(const DbHandle& db, std::string_view key_hash, std
 }
 
 DbResult<std::optional<ApiKeyOwnerRow>> find_api_key(const DbHandle& db, std::string_view key_hash) {
-    return run(db, [&](Connection::Session& session) -> std::optional<ApiKeyOwnerRow> {
+    return read(db, [&](Connection::Session& session) -> std::optional<ApiKeyOwnerRow> {
         Statement statement = cached_with_key(session, sql::kFindApiKey, key_hash);
         if (!statement.step()) return std::nullopt;
         return ApiKeyOwnerRow{statement.text(0), statement.text(1), statement.text(2), statement.text(3),
@@ -155,11 +189,13 @@ DbResult<std::optional<ApiKeyOwnerRow>> find_api_key(const DbHandle& db, std::st
 }
 
 DbResult<void> touch_api_key(const DbHandle& db, std::string_view key_hash) {
-    return run(db, [&](Connection::Session& session) { execute_with_key(session, sql::kTouchApiKey, key_hash); });
+    detail::WriteJob job;
+    job.key_hash = std::string(key_hash);
+    return write_and_wait(db, std::move(job));
 }
 
 DbResult<std::vector<ApiKeyRow>> list_api_keys(const DbHandle& db, std::string_view user_id) {
-    return run(db, [&](Connection::Session& session) {
+    return read(db, [&](Connection::Session& session) {
         Statement statement = cached_with_key(session, sql::kListApiKeys, user_id);
         std::vector<ApiKeyRow> rows;
         while (statement.step()) {
@@ -171,7 +207,7 @@ DbResult<std::vector<ApiKeyRow>> list_api_keys(const DbHandle& db, std::string_v
 }
 
 DbResult<std::optional<SubscriptionRow>> current_subscription(const DbHandle& db, std::string_view user_id) {
-    return run(db, [&](Connection::Session& session) { return read_current_subscription(session, user_id); });
+    return read(db, [&](Connection::Session& session) { return read_current_subscription(session, user_id); });
 }
 
 DbResult<void> update_subscription(const DbHandle& db, std::string_view user_id, std::string_view tier,
@@ -184,7 +220,7 @@ DbResult<void> update_subscription(const DbHandle& db, std::string_view user_id,
 }
 
 DbResult<std::optional<UserRow>> find_user_by_stripe_customer(const DbHandle& db, std::string_view customer_id) {
-    return run(db, [&](Connection::Session& session) -> std::optional<UserRow> {
+    return read(db, [&](Connection::Session& session) -> std::optional<UserRow> {
         Statement statement = cached_with_key(session, sql::kFindUserByStripeCustomer, customer_id);
         if (!statement.step()) return std::nullopt;
         return UserRow{statement.text(0), statement.text(1), statement.text(2), statement.text(3),
@@ -193,31 +229,27 @@ DbResult<std::optional<UserRow>> find_user_by_stripe_customer(const DbHandle& db
 }
 
 DbResult<void> log_usage(const DbHandle& db, std::string_view user_id, std::string_view model, bool success) {
-    return run(db, [&](Connection::Session& session) {
-        Statement statement = session.prepare(sql::kLogUsage);
-        statement.bind_text(1, user_id);
-        statement.bind_text(2, model);
-        statement.bind_int(3, success ? 1 : 0);
-        statement.execute();
-    });
+    detail::WriteJob job;
+    job.user_id = std::string(user_id);
+    job.model = std::string(model);
+    job.success = success;
+    return write_and_wait(db, std::move(job));
 }
 
 DbResult<std::int64_t> count_requests_today(const DbHandle& db, std::string_view user_id) {
-    return run(db, [&](Connection::Session& session) {
-        Statement statement = cached_with_key(session, sql::kCountRequestsToday, user_id);
-        return read_count(statement);
+    return read(db, [&](Connection::Session& session) {
+        return read_count(session, user_id, 0);
     });
 }
 
 DbResult<std::int64_t> count_requests_this_month(const DbHandle& db, std::string_view user_id) {
-    return run(db, [&](Connection::Session& session) {
-        Statement statement = cached_with_key(session, sql::kCountRequestsThisMonth, user_id);
-        return read_count(statement);
+    return read(db, [&](Connection::Session& session) {
+        return read_count(session, user_id, 1);
     });
 }
 
 DbResult<std::vector<ModelUsageRow>> monthly_usage_by_model(const DbHandle& db, std::string_view user_id) {
-    return run(db, [&](Connection::Session& session) {
+    return read(db, [&](Connection::Session& session) {
         Statement statement = cached_with_key(session, sql::kMonthlyUsageByModel, user_id);
         std::vector<ModelUsageRow> rows;
         while (statement.step()) rows.push_back(ModelUsageRow{statement.text(0), statement.int64(1)});

@@ -50,6 +50,39 @@ inline constexpr const char* kSchema =
     "CREATE INDEX IF NOT EXISTS idx_api_keys_user ON api_keys(user_id);\n"
     "CREATE INDEX IF NOT EXISTS idx_subs_user ON subscriptions(user_id);\n";
 
+// The day's runs of every user, kept by triggers in the same transaction as
+// the usage rows (so also for rows written from outside the service): a
+// count reads at most one row per day instead of the user's whole history.
+// `day` is the date part of the row's time stamp.
+inline constexpr const char* kUsageCountsSchema =
+    "CREATE TABLE IF NOT EXISTS usage_counts (\n"
+    "    user_id TEXT NOT NULL,\n"
+    "    day TEXT NOT NULL,\n"
+    "    runs INTEGER NOT NULL,\n"
+    "    PRIMARY KEY (user_id, day)\n"
+    ") WITHOUT ROWID;\n"
+    "CREATE TRIGGER IF NOT EXISTS usage_counts_insert AFTER INSERT ON usage_log BEGIN\n"
+    "    INSERT INTO usage_counts (user_id, day, runs) VALUES (NEW.user_id, substr(NEW.timestamp, 1, 10), 1)\n"
+    "        ON CONFLICT (user_id, day) DO UPDATE SET runs = runs + 1;\n"
+    "END;\n"
+    "CREATE TRIGGER IF NOT EXISTS usage_counts_delete AFTER DELETE ON usage_log BEGIN\n"
+    "    UPDATE usage_counts SET runs = runs - 1 WHERE user_id = OLD.user_id AND day = substr(OLD.timestamp, 1, 10);\n"
+    "END;\n"
+    "CREATE TRIGGER IF NOT EXISTS usage_counts_update AFTER UPDATE OF user_id, timestamp ON usage_log BEGIN\n"
+    "    UPDATE usage_counts SET runs = runs - 1 WHERE user_id = OLD.user_id AND day = substr(OLD.timestamp, 1, 10);\n"
+    "    INSERT INTO usage_counts (user_id, day, runs) VALUES (NEW.user_id, substr(NEW.timestamp, 1, 10), 1)\n"
+    "        ON CONFLICT (user_id, day) DO UPDATE SET runs = runs + 1;\n"
+    "END;\n";
+
+inline constexpr const char* kUsageCountsExist =
+    "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'usage_counts'";
+
+// Once, for a file made before the counts existed: in the transaction that
+// creates them, so that no usage row is ever counted twice or not at all.
+inline constexpr const char* kBackfillUsageCounts =
+    "INSERT INTO usage_counts (user_id, day, runs)" VORAK_SQL_NL
+    "SELECT user_id, substr(timestamp, 1, 10), COUNT(*) FROM usage_log GROUP BY 1, 2";
+
 inline constexpr const char* kInsertUser = "INSERT INTO users (id, email, name) VALUES (?1, ?2, ?3)";
 inline constexpr const char* kInsertFreeSubscription =
     "INSERT INTO subscriptions (id, user_id, tier, status) VALUES (?1, ?2, 'free', 'active')";
@@ -74,12 +107,15 @@ inline constexpr const char* kUpdateSubscription =
 inline constexpr const char* kFindUserByStripeCustomer =
     "SELECT id, email, name, created_at, stripe_customer_id FROM users WHERE stripe_customer_id = ?1";
 inline constexpr const char* kLogUsage = "INSERT INTO usage_log (user_id, model, success) VALUES (?1, ?2, ?3)";
-inline constexpr const char* kCountRequestsToday =
-    "SELECT COUNT(*) FROM usage_log" VORAK_SQL_NL
-    "WHERE user_id = ?1 AND timestamp >= datetime('now', 'start of day')";
-inline constexpr const char* kCountRequestsThisMonth =
-    "SELECT COUNT(*) FROM usage_log" VORAK_SQL_NL
-    "WHERE user_id = ?1 AND timestamp >= datetime('now', 'start of month')";
+// The user's runs since 00:00:00 UTC today and since the first of the month
+// (a row's time stamp is at or after the day's start exactly when its date
+// is at or after that day), and the newest usage row id, all from one read
+// snapshot: the meter tells by that id which of its runs under way the
+// counts already hold.
+inline constexpr const char* kUsageSnapshot =
+    "SELECT (SELECT COALESCE(SUM(runs), 0) FROM usage_counts WHERE user_id = ?1 AND day >= date('now'))," VORAK_SQL_NL
+    "(SELECT COALESCE(SUM(runs), 0) FROM usage_counts WHERE user_id = ?1 AND day >= date('now', 'start of month'))," VORAK_SQL_NL
+    "COALESCE((SELECT MAX(id) FROM usage_log), 0)";
 inline constexpr const char* kMonthlyUsageByModel =
     "SELECT model, COUNT(*) as cnt FROM usage_log" VORAK_SQL_NL
     "WHERE user_id = ?1 AND timestamp >= datetime('now', 'start of month')" VORAK_SQL_NL

@@ -1,14 +1,22 @@
 // HTTP/1.1 connections: one request after the other, answers in request
-// order, so pipelined requests need nothing special.
+// order, so pipelined requests need nothing special. Message framing
+// follows RFC 9112: a body is delimited by a final chunked coding or by
+// Content-Length, never by both, and anything else is answered 400 with
+// the connection closed, so that no byte of a body is ever read as the next
+// request.
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http.hpp>
 
@@ -24,27 +32,81 @@ namespace {
 
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
+// Reads from the socket take up to this much at once, bodies included.
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+// How long a closing connection still reads what its client sends.
+constexpr std::chrono::milliseconds kLinger{2000};
+
+std::string_view trim_blanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+bool is_chunked(std::string_view coding) { return equal_ignoring_ascii_case(coding, "chunked"); }
+
+// Whether the codings of every Transfer-Encoding field, read as one list,
+// end with the one chunked coding the body may carry.
+bool transfer_codings_end_chunked(const bhttp::request_header<>& header) {
+    std::string_view last;
+    bool chunked_before_last = false;
+    const auto [first, end] = header.equal_range(bhttp::field::transfer_encoding);
+    for (auto field = first; field != end; ++field) {
+        const auto value = field->value();
+        std::string_view list(value.data(), value.size());
+        for (;;) {
+            const auto comma = list.find(',');
+            const std::string_view coding = trim_blanks(list.substr(0, comma));
+            if (coding.empty()) return false;
+            if (is_chunked(last)) chunked_before_last = true;
+            last = coding;
+            if (comma == std::string_view::npos) break;
+            list.remove_prefix(comma + 1);
+        }
+    }
+    return !chunked_before_last && is_chunked(last);
+}
+
+// A framing the parser let through but RFC 9112 does not: a
+// Transfer-Encoding that is not a final chunked, or one beside Content-Length.
+bool badly_framed(const bhttp::request_header<>& header) {
+    if (header.find(bhttp::field::transfer_encoding) == header.end()) return false;
+    if (header.find(bhttp::field::content_length) != header.end()) return true;
+    return !transfer_codings_end_chunked(header);
+}
+
+bool is_transport_end(const beast::error_code& ec) {
+    return ec == bhttp::error::end_of_stream || ec == asio::error::eof || ec == asio::error::operation_aborted ||
+           ec == beast::error::timeout || ec == asio::error::connection_reset || ec == bhttp::error::partial_message;
+}
+
 class Http1Session : public std::enable_shared_from_this<Http1Session> {
 public:
-    Http1Session(beast::tcp_stream stream, beast::flat_buffer buffered, std::shared_ptr<const Router> router,
-                 Timeouts timeouts)
-        : stream_(std::move(stream)), buffer_(std::move(buffered)), router_(std::move(router)), timeouts_(timeouts) {}
+    Http1Session(beast::tcp_stream stream, beast::flat_buffer buffered, std::shared_ptr<const ServerContext> context)
+        : stream_(std::move(stream)), buffer_(std::move(buffered)), context_(std::move(context)) {
+        buffer_.reserve(kReadChunk);
+    }
+
+    ~Http1Session() { release_body(); }
 
     // The first request's time runs from the accept.
     void start() { read_header(); }
 
 private:
+    const Timeouts& timeouts() const { return context_->timeouts(); }
+
     // Between requests: the idle time-out until the next request's first byte.
     void await_request() {
         if (buffer_.size() > 0) {
-            stream_.expires_after(timeouts_.request);
+            stream_.expires_after(timeouts().request);
             return read_header();
         }
-        stream_.expires_after(timeouts_.idle);
-        stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+        stream_.expires_after(timeouts().idle);
+        stream_.async_read_some(buffer_.prepare(kReadChunk), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
             if (ec) return self->close();
             self->buffer_.commit(n);
-            self->stream_.expires_after(self->timeouts_.request);
+            self->stream_.expires_after(self->timeouts().request);
             self->read_header();
         });
     }
@@ -62,12 +124,14 @@ private:
 
     void on_header(beast::error_code ec) {
         if (ec == bhttp::error::header_limit) return refuse(431);
-        if (ec == bhttp::error::end_of_stream || ec == asio::error::eof || ec == asio::error::operation_aborted ||
-            ec == beast::error::timeout || ec == asio::error::connection_reset) {
-            return close();
-        }
+        if (is_transport_end(ec)) return close();
         if (ec) return refuse(400);
         const auto& header = parser_->get();
+        if (badly_framed(header)) return refuse(400);
+        if (!parser_->is_done() && context_->bodies_full()) {
+            // The body is not read, so the connection cannot go on.
+            return send(server_busy(), header.version(), false);
+        }
         const auto expect = header[bhttp::field::expect];
         if (!parser_->is_done() && beast::iequals(expect, "100-continue")) {
             asio::async_write(stream_, asio::buffer(kContinue.data(), kContinue.size()),
@@ -87,7 +151,8 @@ private:
         body.size = chunk_.size();
         bhttp::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec == bhttp::error::need_buffer) ec = {};
-            if (ec) return self->close();
+            if (is_transport_end(ec)) return self->close();
+            if (ec) return self->refuse(400);  // a bad chunk size or chunk framing
             self->keep(self->chunk_.size() - self->parser_->get().body().size);
             self->read_body();
         });
@@ -98,11 +163,20 @@ private:
         if (body_too_large_) return;
         if (body_.size() + n > kMaxBodyBytes) {
             body_too_large_ = true;
+            release_body();
             body_.clear();
             body_.shrink_to_fit();
             return;
         }
         body_.append(chunk_.data(), n);
+        context_->hold_body(n);
+        held_ += n;
+    }
+
+    void release_body() {
+        if (held_ == 0) return;
+        context_->release_body(held_);
+        held_ = 0;
     }
 
     void dispatch() {
@@ -120,48 +194,75 @@ private:
         const unsigned version = header.version();
         parser_.reset();
 
-        Response answer = router_->handle(request);
-        send(std::move(answer), version, keep_alive);
+        // The next request is not read until this one is answered, so the
+        // answers keep the order of the requests.
+        context_->dispatch(std::move(request), [self = shared_from_this(), version, keep_alive](Response answer) {
+            asio::post(self->stream_.get_executor(), [self, version, keep_alive, answer = std::move(answer)]() mutable {
+                self->send(std::move(answer), version, keep_alive);
+            });
+        });
     }
 
     void refuse(unsigned status) { send(empty_response(status), 11, false); }
 
     void send(Response answer, unsigned version, bool keep_alive) {
+        release_body();
         auto message = std::make_shared<bhttp::response<bhttp::string_body>>(
             static_cast<bhttp::status>(answer.status), version == 10 ? 10 : 11);
         if (!answer.content_type.empty()) message->set(bhttp::field::content_type, answer.content_type);
         message->body() = std::move(answer.body);
         message->keep_alive(keep_alive);
         message->prepare_payload();
-        stream_.expires_after(timeouts_.request);
+        // Writing has its deadline too: a client that does not read is let go.
+        stream_.expires_after(timeouts().send);
         bhttp::async_write(stream_, *message, [self = shared_from_this(), message, keep_alive](beast::error_code ec,
                                                                                              std::size_t) {
-            if (ec || !keep_alive) return self->close();
+            if (ec) return self->close();
+            if (!keep_alive) return self->linger();
             self->await_request();
         });
     }
 
     void close() {
+        release_body();
         beast::error_code ignored;
         stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
         stream_.close();
     }
 
+    // After the last answer: what the client still sends (the body of a
+    // refused request) is read and dropped for a moment before the socket
+    // closes, so that closing does not reset the connection under the
+    // answer before the client has read it.
+    void linger() {
+        release_body();
+        beast::error_code ignored;
+        stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+        stream_.expires_after(std::min<std::chrono::milliseconds>(timeouts().request, kLinger));
+        drain();
+    }
+
+    void drain() {
+        stream_.async_read_some(buffer_.prepare(kReadChunk), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec) return self->stream_.close();
+            self->drain();
+        });
+    }
+
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
-    std::shared_ptr<const Router> router_;
-    Timeouts timeouts_;
+    std::shared_ptr<const ServerContext> context_;
     std::optional<bhttp::request_parser<bhttp::buffer_body>> parser_;
-    std::array<char, 16 * 1024> chunk_{};
+    std::array<char, kReadChunk> chunk_{};
     std::string body_;
+    std::size_t held_ = 0;  // body bytes counted against the server's budget
     bool body_too_large_ = false;
 };
 
 }  // namespace
 
-void start_http1(beast::tcp_stream stream, beast::flat_buffer buffered, std::shared_ptr<const Router> router,
-                 Timeouts timeouts) {
-    std::make_shared<Http1Session>(std::move(stream), std::move(buffered), std::move(router), timeouts)->start();
+void start_http1(beast::tcp_stream stream, beast::flat_buffer buffered, std::shared_ptr<const ServerContext> context) {
+    std::make_shared<Http1Session>(std::move(stream), std::move(buffered), std::move(context))->start();
 }
 
 }  // namespace vorak::http::detail

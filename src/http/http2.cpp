@@ -1,7 +1,14 @@
 // HTTP/2 over cleartext with prior knowledge. The nghttp2 session lives on
-// the connection's strand; each complete request is handed to the runtime
-// so that the streams of one connection are served concurrently, and its
-// answer comes back to the strand to be sent.
+// the connection's event loop; each complete request is handed to the
+// server's context, so that the streams of one connection are served
+// concurrently, and its answer comes back to the loop to be sent.
+//
+// What one client can make the server hold is bounded: request bodies per
+// connection and across the server (the flow-control windows are reopened
+// only while the connection is within its budget), the time a request may
+// take to arrive, the time an idle connection stays open, and the time
+// answers may wait unsent because the client does not read them or keeps
+// its window shut.
 
 #include <algorithm>
 #include <array>
@@ -12,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -28,26 +36,34 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Leaves room for the pseudo-headers' usual share next to the fields.
 constexpr std::size_t kWriteChunk = 64 * 1024;
+constexpr std::size_t kReadChunk = 64 * 1024;
+// The flow-control windows the client may fill before the server reads on:
+// per stream (advertised) and for the whole connection.
+constexpr std::int32_t kStreamWindow = 1024 * 1024;
+constexpr std::int32_t kConnectionWindow = 1024 * 1024;
 
 struct Stream {
     Clock::time_point began;
     Request request;
     std::size_t header_bytes = 0;
+    std::size_t held = 0;  // body bytes counted against the budgets
     bool headers_too_large = false;
+    bool refused_busy = false;  // answered 503 at its headers; its body is dropped
     bool dispatched = false;
+    bool answered = false;  // the answer is submitted; it waits for the client now
     std::string answer_body;
     std::size_t answer_sent = 0;
 };
 
 class Http2Session : public std::enable_shared_from_this<Http2Session> {
 public:
-    Http2Session(tcp::socket socket, asio::io_context& io, std::shared_ptr<const Router> router, Timeouts timeouts)
-        : socket_(std::move(socket)), io_(io), timer_(socket_.get_executor()), router_(std::move(router)),
-          timeouts_(timeouts), last_activity_(Clock::now()) {}
+    Http2Session(tcp::socket socket, std::shared_ptr<const ServerContext> context)
+        : socket_(std::move(socket)), timer_(socket_.get_executor()), context_(std::move(context)),
+          last_activity_(Clock::now()), last_progress_(last_activity_) {}
 
     ~Http2Session() {
+        for (auto& [id, stream] : streams_) release(stream);
         if (session_ != nullptr) nghttp2_session_del(session_);
     }
 
@@ -59,15 +75,22 @@ public:
         nghttp2_session_callbacks_set_on_data_chunk_recv_callback(callbacks, &Http2Session::on_data_chunk);
         nghttp2_session_callbacks_set_on_frame_recv_callback(callbacks, &Http2Session::on_frame);
         nghttp2_session_callbacks_set_on_stream_close_callback(callbacks, &Http2Session::on_stream_close);
-        const int rv = nghttp2_session_server_new(&session_, callbacks, this);
+        nghttp2_option* options = nullptr;
+        nghttp2_option_new(&options);
+        // The windows reopen as the server takes the bytes in (see consume()).
+        nghttp2_option_set_no_auto_window_update(options, 1);
+        const int rv = nghttp2_session_server_new2(&session_, callbacks, this, options);
+        nghttp2_option_del(options);
         nghttp2_session_callbacks_del(callbacks);
         if (rv != 0) return close();
 
         const nghttp2_settings_entry settings[] = {
             {NGHTTP2_SETTINGS_MAX_CONCURRENT_STREAMS, kMaxConcurrentStreams},
             {NGHTTP2_SETTINGS_MAX_HEADER_LIST_SIZE, static_cast<std::uint32_t>(kMaxHeaderBytes)},
+            {NGHTTP2_SETTINGS_INITIAL_WINDOW_SIZE, static_cast<std::uint32_t>(kStreamWindow)},
         };
-        nghttp2_submit_settings(session_, NGHTTP2_FLAG_NONE, settings, 2);
+        nghttp2_submit_settings(session_, NGHTTP2_FLAG_NONE, settings, 3);
+        nghttp2_session_set_local_window_size(session_, NGHTTP2_FLAG_NONE, 0, kConnectionWindow);
         if (!receive(reinterpret_cast<const std::uint8_t*>(buffered.data()), buffered.size())) return;
         send_pending();
         read();
@@ -77,14 +100,22 @@ public:
 private:
     static Http2Session& self_of(void* user_data) { return *static_cast<Http2Session*>(user_data); }
 
+    const Timeouts& timeouts() const { return context_->timeouts(); }
+
     Stream* stream(std::int32_t id) {
         auto found = streams_.find(id);
         return found == streams_.end() ? nullptr : &found->second;
     }
 
-    static int on_begin_headers(nghttp2_session*, const nghttp2_frame* frame, void* user_data) {
+    static int on_begin_headers(nghttp2_session* session, const nghttp2_frame* frame, void* user_data) {
         if (frame->hd.type != NGHTTP2_HEADERS || frame->headers.cat != NGHTTP2_HCAT_REQUEST) return 0;
-        auto& stream = self_of(user_data).streams_[frame->hd.stream_id];
+        auto& self = self_of(user_data);
+        if (self.held_ >= self.context_->budgets().connection) {
+            // Over its budget the connection takes no new stream.
+            nghttp2_submit_rst_stream(session, NGHTTP2_FLAG_NONE, frame->hd.stream_id, NGHTTP2_REFUSED_STREAM);
+            return 0;
+        }
+        auto& stream = self.streams_[frame->hd.stream_id];
         stream.began = Clock::now();
         return 0;
     }
@@ -114,28 +145,54 @@ private:
 
     static int on_data_chunk(nghttp2_session*, std::uint8_t, std::int32_t id, const std::uint8_t* data, std::size_t len,
                              void* user_data) {
-        Stream* stream = self_of(user_data).stream(id);
-        if (stream == nullptr || stream->request.body_too_large) return 0;
+        auto& self = self_of(user_data);
+        Stream* stream = self.stream(id);
+        if (stream == nullptr || stream->refused_busy || stream->dispatched || stream->request.body_too_large) {
+            self.consume(id, len);  // dropped at once
+            return 0;
+        }
         auto& body = stream->request.body;
         if (body.size() + len > kMaxBodyBytes) {
             stream->request.body_too_large = true;
+            self.release(*stream);
             body.clear();
             body.shrink_to_fit();
+            self.consume(id, len);
             return 0;
         }
         body.append(reinterpret_cast<const char*>(data), len);
+        stream->held += len;
+        self.held_ += len;
+        self.context_->hold_body(len);
+        if (self.held_ < self.context_->budgets().connection) {
+            self.consume(id, len);
+        } else {
+            self.unconsumed_.emplace_back(id, len);  // the windows stay shut for now
+        }
         return 0;
     }
 
     static int on_frame(nghttp2_session*, const nghttp2_frame* frame, void* user_data) {
-        const bool ends_request = (frame->hd.type == NGHTTP2_HEADERS || frame->hd.type == NGHTTP2_DATA) &&
-                                  (frame->hd.flags & NGHTTP2_FLAG_END_STREAM) != 0;
-        if (ends_request) self_of(user_data).dispatch(frame->hd.stream_id);
+        auto& self = self_of(user_data);
+        if (frame->hd.type != NGHTTP2_HEADERS && frame->hd.type != NGHTTP2_DATA) return 0;
+        const bool ends_request = (frame->hd.flags & NGHTTP2_FLAG_END_STREAM) != 0;
+        if (ends_request) {
+            self.dispatch(frame->hd.stream_id);
+        } else if (frame->hd.type == NGHTTP2_HEADERS && self.context_->bodies_full()) {
+            // An upload begins while the server holds all the bodies it may.
+            if (Stream* stream = self.stream(frame->hd.stream_id); stream != nullptr && !stream->dispatched) {
+                stream->refused_busy = true;
+                stream->dispatched = true;
+                self.respond(frame->hd.stream_id, server_busy());
+            }
+        }
         return 0;
     }
 
     static int on_stream_close(nghttp2_session*, std::int32_t id, std::uint32_t, void* user_data) {
-        self_of(user_data).streams_.erase(id);
+        auto& self = self_of(user_data);
+        if (Stream* stream = self.stream(id)) self.release(*stream);
+        self.streams_.erase(id);
         return 0;
     }
 
@@ -150,17 +207,38 @@ private:
         return static_cast<ssize_t>(n);
     }
 
+    // The bytes are the server's now: the client may send as many again.
+    void consume(std::int32_t id, std::size_t n) {
+        if (stream(id) != nullptr) {
+            nghttp2_session_consume(session_, id, n);
+        } else {
+            nghttp2_session_consume_connection(session_, n);
+        }
+    }
+
+    // A stream's body no longer counts once its answer is on its way.
+    void release(Stream& stream) {
+        if (stream.held == 0) return;
+        held_ -= stream.held;
+        context_->release_body(stream.held);
+        stream.held = 0;
+        if (held_ < context_->budgets().connection && !unconsumed_.empty()) {
+            for (const auto& [id, n] : unconsumed_) consume(id, n);
+            unconsumed_.clear();
+        }
+    }
+
     void dispatch(std::int32_t id) {
         Stream* stream = this->stream(id);
         if (stream == nullptr || stream->dispatched) return;
         stream->dispatched = true;
         if (stream->headers_too_large) return respond(id, empty_response(431));
-        // The handler runs on whichever worker takes it; the answer returns to the strand.
-        asio::post(io_, [self = shared_from_this(), id, request = std::move(stream->request)]() mutable {
-            Response answer = self->router_->handle(request);
+        // The answer may come from any thread; it is sent from the loop.
+        context_->dispatch(std::move(stream->request), [self = shared_from_this(), id](Response answer) {
             asio::post(self->socket_.get_executor(), [self, id, answer = std::move(answer)]() mutable {
                 self->respond(id, std::move(answer));
                 self->send_pending();
+                self->arm_timer();
             });
         });
     }
@@ -168,6 +246,8 @@ private:
     void respond(std::int32_t id, Response answer) {
         Stream* stream = this->stream(id);
         if (closed_ || stream == nullptr) return;  // the client gave the stream up meanwhile
+        release(*stream);
+        stream->answered = true;
         const std::string status = std::to_string(answer.status);
         const std::string length = std::to_string(answer.body.size());
         auto nv = [](const char* name, const std::string& value) {
@@ -227,28 +307,39 @@ private:
             self->writing_ = false;
             self->output_.clear();
             if (ec) return self->close();
-            self->last_activity_ = Clock::now();
+            self->last_activity_ = self->last_progress_ = Clock::now();
             self->send_pending();
             self->arm_timer();
         });
     }
 
-    // A request still arriving may take the request time-out from its start;
-    // a connection with no stream open may stay idle for the idle time-out.
-    // While handlers run nothing is timed.
+    // The earliest of: a request still arriving may take the request
+    // time-out from its start; answers waiting to go out must make progress
+    // within the send time-out; and, unless a handler is at work for the
+    // connection, it may stay idle for the idle time-out. Streams that wait
+    // on the client (for the rest of a request, or to take an answer) never
+    // hold the connection open beyond these.
     void arm_timer() {
         if (closed_) return;
         std::optional<Clock::time_point> deadline;
-        for (const auto& [id, stream] : streams_) {
-            if (stream.dispatched) continue;
-            const auto due = stream.began + timeouts_.request;
+        auto earliest = [&](Clock::time_point due) {
             if (!deadline || due < *deadline) deadline = due;
+        };
+        bool handler_at_work = false;
+        bool output_waiting = writing_;
+        for (const auto& [id, stream] : streams_) {
+            if (!stream.dispatched) earliest(stream.began + timeouts().request);
+            if (stream.dispatched && !stream.answered) handler_at_work = true;
+            if (stream.answered) output_waiting = true;
         }
-        if (!deadline && streams_.empty()) deadline = last_activity_ + timeouts_.idle;
+        if (output_waiting) earliest(last_progress_ + timeouts().send);
+        if (!handler_at_work) earliest(last_activity_ + timeouts().idle);
         if (!deadline) {
             timer_.cancel();
             return;
         }
+        // Progress is measured from when output began to wait.
+        if (!output_waiting) last_progress_ = Clock::now();
         timer_.expires_at(*deadline);
         timer_.async_wait([self = shared_from_this()](boost::system::error_code ec) {
             if (!ec) self->close();
@@ -265,24 +356,24 @@ private:
     }
 
     tcp::socket socket_;
-    asio::io_context& io_;
     asio::steady_timer timer_;
-    std::shared_ptr<const Router> router_;
-    Timeouts timeouts_;
+    std::shared_ptr<const ServerContext> context_;
     nghttp2_session* session_ = nullptr;
     std::map<std::int32_t, Stream> streams_;
-    std::array<std::uint8_t, 16 * 1024> input_{};
+    std::size_t held_ = 0;  // body bytes of this connection's streams
+    std::vector<std::pair<std::int32_t, std::size_t>> unconsumed_;
+    std::array<std::uint8_t, kReadChunk> input_{};
     std::string output_;
     bool writing_ = false;
     bool closed_ = false;
     Clock::time_point last_activity_;
+    Clock::time_point last_progress_;
 };
 
 }  // namespace
 
-void start_http2(tcp::socket socket, std::string buffered, asio::io_context& io, std::shared_ptr<const Router> router,
-                 Timeouts timeouts) {
-    std::make_shared<Http2Session>(std::move(socket), io, std::move(router), timeouts)->start(buffered);
+void start_http2(tcp::socket socket, std::string buffered, std::shared_ptr<const ServerContext> context) {
+    std::make_shared<Http2Session>(std::move(socket), std::move(context))->start(buffered);
 }
 
 }  // namespace vorak::http::detail

@@ -19,13 +19,35 @@ inline constexpr std::chrono::seconds kRequestTimeout{30};
 // A connection with no request under way is closed after this long.
 inline constexpr std::chrono::seconds kIdleTimeout{120};
 
+// A connection whose answers wait to be sent and make no progress for this
+// long (a client that does not read, or keeps its HTTP/2 window shut) is closed.
+inline constexpr std::chrono::seconds kSendTimeout{30};
+
 // Advertised in the HTTP/2 settings.
 inline constexpr std::uint32_t kMaxConcurrentStreams = 128;
+
+// Request bodies held by one HTTP/2 connection; beyond, new streams are
+// refused (REFUSED_STREAM) and the flow-control windows stay shut.
+inline constexpr std::size_t kMaxConnectionBodyBytes = 8 * 1024 * 1024;
+
+// Request bodies held by the whole server; beyond, a new request with a
+// body is answered 503 without being read.
+inline constexpr std::size_t kMaxServerBodyBytes = 256 * 1024 * 1024;
+
+// Requests waiting for a worker; the next one is answered 503 at once.
+inline constexpr std::size_t kMaxQueuedRequests = 4096;
 
 // The timing limits of one server; tests shorten them.
 struct Timeouts {
     std::chrono::milliseconds request = kRequestTimeout;
     std::chrono::milliseconds idle = kIdleTimeout;
+    std::chrono::milliseconds send = kSendTimeout;
+};
+
+// The memory limits of one server; tests lower them.
+struct BodyBudgets {
+    std::size_t connection = kMaxConnectionBodyBytes;
+    std::size_t server = kMaxServerBodyBytes;
 };
 
 }  // namespace vorak::http

@@ -1,5 +1,6 @@
 #include "http/router.hpp"
 
+#include <future>
 #include <stdexcept>
 #include <utility>
 
@@ -30,16 +31,29 @@ const Router::Entry* Router::find(const std::string& path) const {
     return nullptr;
 }
 
-Response Router::handle(Request& request) const {
+void Router::serve(Request request, Reply reply) const {
     const Entry* entry = find(request.path);
     if (entry == nullptr) {
-        return through(not_found_layer_, request, [](Request&) { return empty_response(404); });
+        return reply(through(not_found_layer_, request, [](Request&) { return empty_response(404); }));
     }
     const Layer& layer = layers_[entry->group];
     if (entry->route.method != request.method) {
-        return through(layer, request, [](Request&) { return empty_response(405); });
+        return reply(through(layer, request, [](Request&) { return empty_response(405); }));
     }
-    return through(layer, request, entry->route.handler);
+    if (entry->route.async_handler) return entry->route.async_handler(std::move(request), std::move(reply));
+    reply(through(layer, request, entry->route.handler));
+}
+
+Response Router::handle(Request& request) const {
+    std::promise<Response> answered;
+    auto answer = answered.get_future();
+    serve(request, [&answered](Response response) { answered.set_value(std::move(response)); });
+    return answer.get();
+}
+
+bool Router::answers_on_network_thread(const Request& request) const {
+    const Entry* entry = find(request.path);
+    return entry != nullptr && entry->route.placement == Placement::network_thread && entry->route.method == request.method;
 }
 
 }  // namespace vorak::http

@@ -1,11 +1,21 @@
 #include "http/server.hpp"
 
+#include <malloc.h>
+#include <sched.h>
+
+#include <algorithm>
 #include <chrono>
+#include <optional>
+#include <vector>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include <boost/asio/error.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 
@@ -25,11 +35,11 @@ constexpr std::string_view kHttp2Preface = "PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n";
 // beginning of it, then hands the connection to the matching session.
 class ProtocolSniffer : public std::enable_shared_from_this<ProtocolSniffer> {
 public:
-    ProtocolSniffer(tcp::socket socket, asio::io_context& io, std::shared_ptr<const Router> router, Timeouts timeouts)
-        : stream_(std::move(socket)), io_(io), router_(std::move(router)), timeouts_(timeouts) {}
+    ProtocolSniffer(tcp::socket socket, std::shared_ptr<const detail::ServerContext> context)
+        : stream_(std::move(socket)), context_(std::move(context)) {}
 
     void start() {
-        stream_.expires_after(timeouts_.request);
+        stream_.expires_after(context_->timeouts().request);
         read_more();
     }
 
@@ -47,10 +57,10 @@ private:
         const auto data = buffer_.cdata();
         const std::string_view seen(static_cast<const char*>(data.data()), data.size());
         if (kHttp2Preface.substr(0, seen.size()) != seen) {
-            detail::start_http1(std::move(stream_), std::move(buffer_), std::move(router_), timeouts_);
+            detail::start_http1(std::move(stream_), std::move(buffer_), std::move(context_));
         } else if (seen.size() == kHttp2Preface.size()) {
             stream_.expires_never();
-            detail::start_http2(stream_.release_socket(), std::string(seen), io_, std::move(router_), timeouts_);
+            detail::start_http2(stream_.release_socket(), std::string(seen), std::move(context_));
         } else {
             read_more();
         }
@@ -58,10 +68,28 @@ private:
 
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
-    asio::io_context& io_;
-    std::shared_ptr<const Router> router_;
-    Timeouts timeouts_;
+    std::shared_ptr<const detail::ServerContext> context_;
 };
+
+void run_connection(tcp::socket socket, std::shared_ptr<const detail::ServerContext> context) {
+    boost::system::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    std::make_shared<ProtocolSniffer>(std::move(socket), std::move(context))->start();
+}
+
+// The processors this process may run on (a pinned process, or one in a
+// container with fewer, gets fewer threads than the machine's count).
+unsigned available_processors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+unsigned or_processors(unsigned n) { return n != 0 ? n : available_processors(); }
+
+// How often an idle server looks whether it can hand memory back.
+constexpr std::chrono::seconds kTrimInterval{1};
 
 bool passed_over_at_once(const boost::system::error_code& ec) {
     return ec == asio::error::connection_refused || ec == asio::error::connection_aborted ||
@@ -70,48 +98,111 @@ bool passed_over_at_once(const boost::system::error_code& ec) {
 
 }  // namespace
 
-void run_connection(tcp::socket socket, asio::io_context& io, std::shared_ptr<const Router> router,
-                    Timeouts timeouts) {
-    boost::system::error_code ignored;
-    socket.set_option(tcp::no_delay(true), ignored);
-    std::make_shared<ProtocolSniffer>(std::move(socket), io, std::move(router), timeouts)->start();
+namespace detail {
+
+Response server_busy() { return json_text_response(R"({"error":"Server busy; try again later"})", 503); }
+
+void ServerContext::dispatch(Request request, Reply reply) const {
+    if (router_->answers_on_network_thread(request)) return router_->serve(std::move(request), std::move(reply));
+    auto task = [router = router_, request = std::move(request), reply]() mutable {
+        try {
+            router->serve(std::move(request), reply);
+        } catch (const std::exception&) {
+            reply(empty_response(500));
+        }
+    };
+    if (!pool_->try_post(std::move(task))) reply(server_busy());
 }
 
+}  // namespace detail
+
 struct Server::State : std::enable_shared_from_this<Server::State> {
-    State(asio::io_context& context, std::shared_ptr<const Router> r, Timeouts t)
-        : io(context), acceptor(asio::make_strand(context)), retry_timer(acceptor.get_executor()), router(std::move(r)), timeouts(t) {}
+    State(std::shared_ptr<const Router> router, const ServerOptions& options) {
+        const unsigned count = or_processors(options.network_threads);
+        for (unsigned i = 0; i < count; ++i) {
+            // One thread per loop: asio may leave out the locking it needs
+            // when several threads run one loop.
+            loops.push_back(std::make_unique<asio::io_context>(1));
+            work.push_back(std::make_unique<Work>(loops.back()->get_executor()));
+        }
+        acceptor.emplace(*loops.front());
+        retry_timer.emplace(*loops.front());
+        trim_timer.emplace(*loops.front());
+        pool = std::make_shared<WorkerPool>(or_processors(options.workers), options.max_queued);
+        context = std::make_shared<detail::ServerContext>(std::move(router), pool, options.timeouts, options.budgets);
+        for (auto& loop : loops) threads.emplace_back([&io = *loop] { io.run(); });
+    }
 
     void accept() {
-        acceptor.async_accept(asio::make_strand(io), [self = shared_from_this()](boost::system::error_code ec,
-                                                                                 tcp::socket socket) {
-            if (!self->acceptor.is_open()) return;
+        asio::io_context& target = *loops[next_loop];
+        next_loop = (next_loop + 1) % loops.size();
+        acceptor->async_accept(target, [self = shared_from_this()](boost::system::error_code ec, tcp::socket socket) {
+            if (!self->acceptor->is_open()) return;
             if (!ec) {
-                run_connection(std::move(socket), self->io, self->router, self->timeouts);
+                // The connection's work starts on its own loop.
+                asio::post(socket.get_executor(), [socket = std::move(socket), context = self->context]() mutable {
+                    run_connection(std::move(socket), std::move(context));
+                });
                 self->accept();
             } else if (passed_over_at_once(ec)) {
                 self->accept();
             } else {
-                self->retry_timer.expires_after(std::chrono::seconds(1));
-                self->retry_timer.async_wait([self](boost::system::error_code) {
-                    if (self->acceptor.is_open()) self->accept();
+                self->retry_timer->expires_after(std::chrono::seconds(1));
+                self->retry_timer->async_wait([self](boost::system::error_code) {
+                    if (self->acceptor->is_open()) self->accept();
                 });
             }
         });
     }
 
-    asio::io_context& io;
-    tcp::acceptor acceptor;
-    asio::steady_timer retry_timer;
-    std::shared_ptr<const Router> router;
-    Timeouts timeouts;
+    // Large request bodies leave freed memory in the allocator's arenas of
+    // many threads; once they are gone, it goes back to the system.
+    void trim_memory() {
+        trim_timer->expires_after(kTrimInterval);
+        trim_timer->async_wait([self = shared_from_this()](boost::system::error_code ec) {
+            if (ec || !self->acceptor->is_open()) return;
+            if (self->context->take_large_released()) malloc_trim(0);
+            self->trim_memory();
+        });
+    }
+
+    void stop_loops() {
+        work.clear();
+        for (auto& loop : loops) loop->stop();
+        for (auto& thread : threads) {
+            if (thread.joinable()) thread.join();
+        }
+    }
+
+    using Work = asio::executor_work_guard<asio::io_context::executor_type>;
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    std::vector<std::unique_ptr<Work>> work;
+    std::vector<std::thread> threads;
+    std::optional<tcp::acceptor> acceptor;  // on the first loop, like the timers
+    std::optional<asio::steady_timer> retry_timer;
+    std::optional<asio::steady_timer> trim_timer;
+    std::size_t next_loop = 0;
+    std::shared_ptr<WorkerPool> pool;
+    std::shared_ptr<const detail::ServerContext> context;
 };
 
-Server::Server(asio::io_context& io, std::shared_ptr<const Router> router, Timeouts timeouts)
-    : state_(std::make_shared<State>(io, std::move(router), timeouts)) {}
+Server::Server(std::shared_ptr<const Router> router, ServerOptions options)
+    : state_(std::make_shared<State>(std::move(router), options)) {}
+
+Server::~Server() {
+    shutdown();
+    state_->stop_loops();
+    // Dropping the loops drops the connections still on them, with the
+    // handlers that keep the state alive.
+    state_->acceptor.reset();
+    state_->retry_timer.reset();
+    state_->trim_timer.reset();
+    state_->loops.clear();
+}
 
 boost::system::error_code Server::listen(const tcp::endpoint& endpoint) {
     boost::system::error_code ec;
-    auto& acceptor = state_->acceptor;
+    auto& acceptor = *state_->acceptor;
     acceptor.open(endpoint.protocol(), ec);
     if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
     if (!ec) acceptor.bind(endpoint, ec);
@@ -125,19 +216,28 @@ boost::system::error_code Server::listen(const tcp::endpoint& endpoint) {
 
 std::uint16_t Server::port() const {
     boost::system::error_code ec;
-    const auto endpoint = state_->acceptor.local_endpoint(ec);
+    const auto endpoint = state_->acceptor->local_endpoint(ec);
     return ec ? 0 : endpoint.port();
 }
 
 void Server::start() {
-    asio::post(state_->acceptor.get_executor(), [state = state_] { state->accept(); });
+    asio::post(state_->acceptor->get_executor(), [state = state_] {
+        state->accept();
+        state->trim_memory();
+    });
+}
+
+void Server::shutdown() {
+    stop();
+    state_->pool->shutdown();
 }
 
 void Server::stop() {
-    asio::post(state_->acceptor.get_executor(), [state = state_] {
+    asio::post(state_->acceptor->get_executor(), [state = state_] {
         boost::system::error_code ignored;
-        state->acceptor.close(ignored);
-        state->retry_timer.cancel();
+        state->acceptor->close(ignored);
+        state->retry_timer->cancel();
+        state->trim_timer->cancel();
     });
 }
 

@@ -1,6 +1,9 @@
 #include "server/routes.hpp"
 
+#include <iostream>
+
 #include "billing/handlers.hpp"
+#include "db/metering.hpp"
 #include "server/accounts.hpp"
 #include "server/catalog_handlers.hpp"
 #include "server/prediction.hpp"
@@ -11,9 +14,10 @@ http::Router build_router(const RouteContext& context) {
     const db::DbHandle& db = context.db;
     const catalog::CatalogHandle& catalog = context.catalog;
     const billing::BillingSettings& billing = context.billing;
+    auto console = context.console ? context.console : std::make_shared<const ConsoleLines>(std::cerr);
 
     http::RouteGroup public_routes{{
-        {"GET", "/health", [](http::Request&) { return health(); }},
+        {"GET", "/health", [](http::Request&) { return health(); }, http::Placement::network_thread},
         {"GET", "/models", [catalog](http::Request&) { return list_models(catalog); }},
         {"GET", "/catalog", [catalog](http::Request&) { return get_catalog(catalog); }},
         {"POST", "/auth/register", with_body<records::RegisterRequest>([db](const records::RegisterRequest& body) {
@@ -24,11 +28,20 @@ http::Router build_router(const RouteContext& context) {
     }, {}};
 
     http::RouteGroup protected_routes{{
+        // Answered after its run's commit, so it makes the key check itself
+        // and stamps the key with the run.
         {"POST", "/predict",
-         with_caller_and_body<records::PredictionRequest>(
-             [db](const auth::AuthUser& caller, const records::PredictionRequest& body) {
-                 return predict(db, caller, body);
-             })},
+         [db, console](http::Request request, http::Reply reply) {
+             auto checked = auth::authenticate(db, request);
+             if (auto* refused = std::get_if<http::Response>(&checked)) return reply(std::move(*refused));
+             const auto& caller = std::get<auth::Authenticated>(checked);
+             auto body = http::read_json_request<records::PredictionRequest>(request);
+             if (auto* refused = std::get_if<http::Response>(&body)) {
+                 db::stamp_key_use(db, caller.key_hash);
+                 return reply(std::move(*refused));
+             }
+             predict(db, caller, std::get<records::PredictionRequest>(body), console, std::move(reply));
+         }},
         {"POST", "/auth/key",
          with_caller_and_body<records::CreateKeyRequest>(
              [db](const auth::AuthUser& caller, const records::CreateKeyRequest& body) {

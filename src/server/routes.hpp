@@ -10,6 +10,7 @@
 //   {"POST", "/billing/checkout", with_caller_and_body<records::CheckoutRequest>(
 //        [db](const auth::AuthUser& user, const records::CheckoutRequest& body) { ... })}
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <variant>
@@ -21,6 +22,7 @@
 #include "db/handle.hpp"
 #include "http/json_body.hpp"
 #include "http/router.hpp"
+#include "server/console.hpp"
 
 namespace vorak::server {
 
@@ -29,6 +31,7 @@ struct RouteContext {
     catalog::CatalogHandle catalog;
     std::vector<std::string> admin_key_digests;
     billing::BillingSettings billing;
+    std::shared_ptr<const ConsoleLines> console;  // the service's error lines; none: standard error
 };
 
 http::Router build_router(const RouteContext& context);

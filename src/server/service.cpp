@@ -1,5 +1,7 @@
 #include "server/service.hpp"
 
+#include <malloc.h>
+
 #include <iostream>
 
 #include <boost/asio/executor_work_guard.hpp>
@@ -8,6 +10,7 @@
 #include "billing/events.hpp"
 #include "billing/signature.hpp"
 #include "db/handle.hpp"
+#include "db/metering.hpp"
 #include "server/banner.hpp"
 #include "server/routes.hpp"
 
@@ -41,8 +44,10 @@ std::unique_ptr<Service> Service::start(asio::io_context& io, const Settings& se
     std::optional<catalog::AutoUpdateTask> updater;
     if (settings.update) updater.emplace(catalog::auto_update_task(io, *settings.update, *catalog, out, err));
 
-    auto router = std::make_shared<const http::Router>(build_router({*db, *catalog, settings.admin_key_digests, settings.billing}));
-    std::unique_ptr<Service> service(new Service(io, std::move(router), timeouts));
+    RouteContext context{*db, *catalog, settings.admin_key_digests, settings.billing,
+                         std::make_shared<const ConsoleLines>(err)};
+    auto router = std::make_shared<const http::Router>(build_router(context));
+    std::unique_ptr<Service> service(new Service(*db, std::move(router), timeouts));
     service->updater_ = std::move(updater);
 
     out << banner(port) << std::flush;
@@ -57,15 +62,21 @@ std::unique_ptr<Service> Service::start(asio::io_context& io, const Settings& se
 }
 
 Service::~Service() {
-    server_.stop();
+    // No handler runs after this, and every run it queued is answered.
+    server_.shutdown();
+    db::flush_writes(db_);
     if (updater_) updater_->stop();
 }
 
 int serve(asio::io_context& io, std::uint16_t port) {
+    // Request bodies of up to 2 MiB come and go on many threads: above this
+    // size the allocator maps them apart and unmaps them when freed, instead
+    // of raising its threshold and keeping them in its arenas.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     auto work = asio::make_work_guard(io);
     auto service = Service::start(io, settings_from_environment(), port, std::cout, std::cerr);
     if (!service) return 1;
-    io.run();  // the calling thread serves too; with the work guard the loop never runs dry
+    io.run();  // the updater's loop; with the work guard it never runs dry
     return 1;
 }
 

@@ -10,6 +10,7 @@
 #include <boost/asio/io_context.hpp>
 
 #include "catalog/updater.hpp"
+#include "db/handle.hpp"
 #include "http/limits.hpp"
 #include "http/server.hpp"
 #include "server/settings.hpp"
@@ -17,7 +18,8 @@
 namespace vorak::server {
 
 // A started service: store open, catalog loaded, updater running when
-// configured, banner written, listening on 0.0.0.0. The io_context serves it.
+// configured, banner written, listening on 0.0.0.0. The server runs its own
+// event loops; the io_context runs the updater.
 class Service {
 public:
     // Runs the start-up and begins accepting on `io`. A fatal failure (store,
@@ -29,17 +31,19 @@ public:
     std::uint16_t port() const { return server_.port(); }
 
 private:
-    Service(boost::asio::io_context& io, std::shared_ptr<const http::Router> router, http::Timeouts timeouts)
-        : server_(io, std::move(router), timeouts) {}
+    Service(db::DbHandle db, std::shared_ptr<const http::Router> router, http::Timeouts timeouts)
+        : db_(std::move(db)), server_(std::move(router), http::ServerOptions{timeouts, {}}) {}
 
+    db::DbHandle db_;
     http::Server server_;
     std::optional<catalog::AutoUpdateTask> updater_;
 };
 
 // Reads the settings from the environment and serves on the port, on a
-// runtime the caller made and runs (the program entry's); the calling thread
-// joins its runners. Answers only after a fatal start-up failure, with the
-// exit status 1.
+// runtime the caller made and runs (the program entry's): the server with an
+// event loop per processor and its worker pool, the runtime running the
+// updater; the calling thread joins its runners. Answers only after a fatal
+// start-up failure, with the exit status 1.
 int serve(boost::asio::io_context& io, std::uint16_t port);
 
 }  // namespace vorak::server

@@ -20,8 +20,10 @@ TEST(OpenDatabase, NewFileGetsWholeSchemaAndReopenKeepsRows) {
     }
     RawDb raw(file);
     std::vector<std::vector<std::optional<std::string>>> expected_objects = {
-        {"index idx_api_keys_user"}, {"index idx_subs_user"}, {"index idx_usage_user_ts"}, {"table api_keys"},
-        {"table subscriptions"},     {"table usage_log"},     {"table users"},          {"table webhook_messages"}};
+        {"index idx_api_keys_user"},      {"index idx_subs_user"},         {"index idx_usage_user_ts"},
+        {"table api_keys"},               {"table subscriptions"},         {"table usage_counts"},
+        {"table usage_log"},              {"table users"},                 {"table webhook_messages"},
+        {"trigger usage_counts_delete"},  {"trigger usage_counts_insert"}, {"trigger usage_counts_update"}};
     EXPECT_EQ(raw.rows(kSchemaObjects), expected_objects);
     EXPECT_EQ(raw.value("PRAGMA journal_mode"), "wal");  // recorded in the file
 

@@ -303,14 +303,23 @@ TEST_F(OperationsTest, MonthlyUsageGroupsExactModelTextsMostUsedFirst) {
     EXPECT_TRUE(monthly_usage_by_model(db_, "nobody")->empty());
 }
 
-TEST_F(OperationsTest, UsageReadsAreServedByTheUserTimestampIndex) {
-    for (const char* sql : {sql::kCountRequestsToday, sql::kCountRequestsThisMonth, sql::kMonthlyUsageByModel}) {
+// The counts read the day rows of the user, never the user's usage rows.
+TEST_F(OperationsTest, UsageReadsAreServedByTheirIndexes) {
+    const struct {
+        const char* sql;
+        std::vector<std::string> searches;
+    } cases[] = {
+        {sql::kUsageSnapshot,
+         {"SEARCH usage_counts USING PRIMARY KEY (user_id=? AND day>?)", "SEARCH usage_log"}},
+        {sql::kMonthlyUsageByModel, {"INDEX idx_usage_user_ts (user_id=? AND timestamp>?)"}},
+    };
+    for (const auto& c : cases) {
         std::string plan;
-        for (const auto& row : raw_.rows(std::string("EXPLAIN QUERY PLAN ") + sql)) {
+        for (const auto& row : raw_.rows(std::string("EXPLAIN QUERY PLAN ") + c.sql)) {
             plan += row.back().value_or("") + "\n";
         }
-        EXPECT_NE(plan.find("INDEX idx_usage_user_ts (user_id=? AND timestamp>?)"), std::string::npos)
-            << sql << "\n" << plan;
+        for (const auto& search : c.searches) EXPECT_NE(plan.find(search), std::string::npos) << c.sql << "\n" << plan;
+        EXPECT_EQ(plan.find("SCAN usage"), std::string::npos) << c.sql << "\n" << plan;
     }
 }
 

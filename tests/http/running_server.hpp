@@ -1,5 +1,5 @@
 #pragma once
-// A real http::Server on loopback, port 0, served by a few runtime threads,
+// A real http::Server on loopback, port 0, with a few threads of its own,
 // and a blocking raw client for byte-level checks.
 
 #include <chrono>
@@ -17,30 +17,20 @@ namespace vorak::http::testing {
 
 class RunningServer {
 public:
-    explicit RunningServer(Router router, Timeouts timeouts = {}, unsigned threads = 4)
-        : work_(boost::asio::make_work_guard(io_)),
-          server_(io_, std::make_shared<const Router>(std::move(router)), timeouts) {
+    explicit RunningServer(Router router, Timeouts timeouts = {}, BodyBudgets budgets = {}, unsigned threads = 4)
+        : server_(std::make_shared<const Router>(std::move(router)),
+                  ServerOptions{timeouts, budgets, threads, threads}) {
         const auto ec = server_.listen({boost::asio::ip::make_address("127.0.0.1"), 0});
         if (ec) throw std::runtime_error(ec.message());
         server_.start();
-        for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { io_.run(); });
     }
     RunningServer(const RunningServer&) = delete;
     RunningServer& operator=(const RunningServer&) = delete;
-    ~RunningServer() {
-        server_.stop();
-        work_.reset();
-        io_.stop();
-        for (auto& t : threads_) t.join();
-    }
 
     std::uint16_t port() const { return server_.port(); }
 
 private:
-    boost::asio::io_context io_;
-    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
     Server server_;
-    std::vector<std::thread> threads_;
 };
 
 // Blocking socket with a receive time-out, so a test never hangs.

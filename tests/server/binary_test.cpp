@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -104,6 +105,57 @@ TEST_F(ServeBinary, PortInUse) {
     EXPECT_EQ(run("VORAK_DB_PATH=second.db", port), 1);
     EXPECT_NE(out().find("Listening on http://0.0.0.0:" + std::to_string(port)), std::string::npos) << "banner first";
     EXPECT_NE(err().find("Address already in use"), std::string::npos) << err();
+}
+
+// Killed under load: every run that was answered 200 has its usage row and
+// its count on disk, and the file is sound. Each caller sends one request
+// after the other, so at most the one under way at the kill is unanswered.
+TEST_F(ServeBinary, KilledUnderLoadLosesNoAnsweredRun) {
+    with_default_catalog();
+    const auto port = free_port();
+    start("VORAK_DB_PATH=vorak.db", port, "load");
+    constexpr int kCallers = 4;
+    std::vector<std::string> keys;
+    for (int i = 0; i < kCallers; ++i) {
+        const std::string body = R"({"email":"load)" + std::to_string(i) + R"(@example.com","name":"L"})";
+        const auto answer = call(port, Protocol::http1, "POST", "/auth/register", kJson, &body);
+        ASSERT_EQ(answer.status, 200) << answer.body;
+        keys.push_back(answer.json().at("api_key"));
+    }
+    db::testing::RawDb raw(dir_.file("vorak.db"));
+    raw.exec("UPDATE subscriptions SET tier = 'enterprise'");
+
+    const std::string body = R"({"task":"forecast","model":"ols","symbol":"X","data":[{"close":1},{"close":2},{"close":3.5}]})";
+    std::atomic<bool> stop{false};
+    std::vector<long long> answered(kCallers, 0);
+    std::vector<std::thread> callers;
+    for (int i = 0; i < kCallers; ++i) {
+        callers.emplace_back([&, i] {
+            const std::vector<std::string> headers{"Authorization: Bearer " + keys[i], "Content-Type: application/json"};
+            while (!stop) {
+                Answer answer;
+                if (try_call(answer, port, i % 2 == 0 ? Protocol::http1 : Protocol::http2, "POST", "/predict", headers,
+                             &body) != CURLE_OK) {
+                    break;  // the server is gone
+                }
+                if (answer.status == 200) ++answered[i];
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    kill(pids_.back(), SIGKILL);
+    stop = true;
+    for (auto& caller : callers) caller.join();
+
+    EXPECT_EQ(raw.value("PRAGMA integrity_check"), "ok");
+    for (int i = 0; i < kCallers; ++i) {
+        const std::string user = "(SELECT id FROM users WHERE email = 'load" + std::to_string(i) + "@example.com')";
+        const long long rows = raw.count("SELECT COUNT(*) FROM usage_log WHERE user_id = " + user);
+        EXPECT_GT(answered[i], 0) << "caller " << i;
+        EXPECT_GE(rows, answered[i]) << "caller " << i;
+        EXPECT_LE(rows, answered[i] + 1) << "caller " << i;
+        EXPECT_EQ(raw.count("SELECT COALESCE(SUM(runs), 0) FROM usage_counts WHERE user_id = " + user), rows);
+    }
 }
 
 }  // namespace

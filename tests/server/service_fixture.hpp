@@ -29,11 +29,12 @@ struct Answer {
     nlohmann::json json() const { return nlohmann::json::parse(body); }
 };
 
-// One easy handle per call; `headers` are whole header lines.
-inline Answer call(std::uint16_t port, Protocol protocol, const std::string& method, const std::string& path,
-                   const std::vector<std::string>& headers = {}, const std::string* body = nullptr) {
+// One easy handle per call; `headers` are whole header lines. Answers
+// libcurl's code; `answer` holds what came.
+inline CURLcode try_call(Answer& answer, std::uint16_t port, Protocol protocol, const std::string& method,
+                         const std::string& path, const std::vector<std::string>& headers = {},
+                         const std::string* body = nullptr) {
     CURL* curl = curl_easy_init();
-    Answer answer;
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
@@ -55,9 +56,7 @@ inline Answer call(std::uint16_t port, Protocol protocol, const std::string& met
     });
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.body);
     const CURLcode rc = curl_easy_perform(curl);
-    if (rc != CURLE_OK) {
-        ADD_FAILURE() << method << ' ' << path << ": " << curl_easy_strerror(rc);
-    } else {
+    if (rc == CURLE_OK) {
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
         char* type = nullptr;
         curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
@@ -65,6 +64,14 @@ inline Answer call(std::uint16_t port, Protocol protocol, const std::string& met
     }
     curl_slist_free_all(list);
     curl_easy_cleanup(curl);
+    return rc;
+}
+
+inline Answer call(std::uint16_t port, Protocol protocol, const std::string& method, const std::string& path,
+                   const std::vector<std::string>& headers = {}, const std::string* body = nullptr) {
+    Answer answer;
+    const CURLcode rc = try_call(answer, port, protocol, method, path, headers, body);
+    if (rc != CURLE_OK) ADD_FAILURE() << method << ' ' << path << ": " << curl_easy_strerror(rc);
     return answer;
 }
 
@@ -85,14 +92,14 @@ protected:
 
     void start(std::vector<std::string> admin_key_digests = {}, std::string webhook_secret = {}) {
         Settings settings;
-        settings.db_path = dir_.file("vorak.db").string();
+        settings.db_path = db_path_.empty() ? dir_.file("vorak.db").string() : db_path_;
         settings.catalog_path = catalog_path().string();
         settings.admin_key_digests = std::move(admin_key_digests);
         settings.billing.webhook_secret = std::move(webhook_secret);
         service_ = Service::start(io_, settings, 0, out_, err_);
         ASSERT_TRUE(service_) << err_.str();
         for (int i = 0; i < 4; ++i) threads_.emplace_back([this] { io_.run(); });
-        auto opened = db::open_database(settings.db_path);
+        auto opened = db::open_database(dir_.file("vorak.db").string());
         ASSERT_TRUE(opened);
         db_ = std::make_unique<db::DbHandle>(*opened);
         raw_ = std::make_unique<db::testing::RawDb>(dir_.file("vorak.db"));
@@ -129,6 +136,7 @@ protected:
     }
 
     db::testing::TempDir dir_;
+    std::string db_path_;  // what VORAK_DB_PATH says; empty: vorak.db in dir_
     boost::asio::io_context io_;
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
     std::ostringstream out_;

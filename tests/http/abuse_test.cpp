@@ -1,0 +1,168 @@
+// Clients that try to make the server hold on to them or misread a message:
+// HTTP/2 connections that never take their answers or never finish their
+// uploads, uploads past the body budgets, and HTTP/1.1 framings that could
+// smuggle a second request. All over raw sockets, with shortened limits,
+// every wait bounded.
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "h2_client.hpp"
+#include "running_server.hpp"
+
+namespace vorak::http {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::H2Client;
+using testing::RawClient;
+using testing::RunningServer;
+
+Router test_router() {
+    Router router;
+    router.merge({{{"GET", "/big", [](Request&) { return text_response(200, std::string(256 * 1024, 'b')); }},
+                   {"POST", "/echo",
+                    [](Request& r) {
+                        return text_response(200, std::to_string(r.body.size()) + (r.body_too_large ? " large" : " fits"));
+                    }}},
+                  {}});
+    return router;
+}
+
+// A client whose window for the server's answers is 0: the answer can never
+// go out, so the send deadline closes the connection.
+TEST(Http2Deadlines, AnswerThatCannotGoOutClosesTheConnection) {
+    RunningServer server(test_router(), Timeouts{60s, 60s, 300ms});
+    H2Client client(server.port(), {{NGHTTP2_SETTINGS_INITIAL_WINDOW_SIZE, 0}});
+    const auto id = client.request("GET", "/big");
+    client.pump([&] { return !client.stream(id).status.empty(); }, 5s);
+    EXPECT_EQ(client.stream(id).status, "200");
+    EXPECT_TRUE(client.closed_by_peer_within(5s));
+}
+
+// A client that never reads: its unsent answers time out the same way.
+TEST(Http2Deadlines, ClientThatNeverReadsIsClosed) {
+    RunningServer server(test_router(), Timeouts{60s, 60s, 300ms});
+    H2Client client(server.port(), {{NGHTTP2_SETTINGS_INITIAL_WINDOW_SIZE, (1u << 31) - 1}});
+    for (int i = 0; i < 64; ++i) client.request("GET", "/big");  // 16 MiB of answers
+    client.pump([] { return false; }, 1s, /*read=*/false);  // past the send deadline
+    EXPECT_TRUE(client.closed_by_peer_within(5s));
+}
+
+// A stream that waits on its client (an upload never finished) does not
+// keep the idle deadline off.
+TEST(Http2Deadlines, UnfinishedUploadDoesNotKeepAnIdleConnectionOpen) {
+    RunningServer server(test_router(), Timeouts{60s, 300ms, 60s});
+    H2Client client(server.port());
+    client.request("POST", "/echo", 1000, /*finish=*/false);
+    client.pump([] { return false; }, 100ms);
+    EXPECT_TRUE(client.closed_by_peer_within(5s));
+}
+
+TEST(Http2Budgets, ConnectionOverItsBodyBudgetRefusesNewStreams) {
+    RunningServer server(test_router(), {}, BodyBudgets{256 * 1024, kMaxServerBodyBytes});
+    H2Client client(server.port());
+    const auto first = client.request("POST", "/echo", 200 * 1024, false);
+    const auto second = client.request("POST", "/echo", 200 * 1024, false);
+    client.pump([] { return false; }, 300ms);  // both bodies in, neither finished
+    const auto third = client.request("POST", "/echo", 10, true);
+    client.pump([&] { return client.stream(third).closed; }, 5s);
+    EXPECT_TRUE(client.stream(third).closed);
+    EXPECT_EQ(client.stream(third).error_code, static_cast<std::uint32_t>(NGHTTP2_REFUSED_STREAM));
+    EXPECT_TRUE(client.stream(third).status.empty());
+    EXPECT_FALSE(client.stream(first).closed);
+    EXPECT_FALSE(client.stream(second).closed);
+}
+
+TEST(Http2Budgets, ServerOverItsBodyBudgetAnswersNewUploads503) {
+    RunningServer server(test_router(), {}, BodyBudgets{kMaxConnectionBodyBytes, 100 * 1024});
+    H2Client holder(server.port());
+    holder.request("POST", "/echo", 150 * 1024, false);
+    holder.pump([] { return false; }, 300ms);
+
+    H2Client client(server.port());
+    const auto upload = client.request("POST", "/echo", 10, true);
+    const auto plain = client.request("GET", "/big");  // no body: not an upload
+    client.pump([&] { return client.stream(upload).closed && client.stream(plain).closed; }, 5s);
+    EXPECT_EQ(client.stream(upload).status, "503");
+    EXPECT_EQ(client.stream(upload).body, R"({"error":"Server busy; try again later"})");
+    EXPECT_EQ(client.stream(plain).status, "200");
+}
+
+TEST(Http2Budgets, UploadsWithinTheBudgetsAreRead) {
+    RunningServer server(test_router(), {}, BodyBudgets{256 * 1024, kMaxServerBodyBytes});
+    H2Client client(server.port());
+    std::vector<std::int32_t> ids;
+    for (int i = 0; i < 8; ++i) ids.push_back(client.request("POST", "/echo", 100 * 1024, true));
+    client.pump([&] {
+        for (auto id : ids) if (!client.stream(id).closed) return false;
+        return true;
+    }, 10s);
+    for (auto id : ids) EXPECT_EQ(client.stream(id).body, "102400 fits") << id;
+}
+
+// RFC 9112 section 6: only a final chunked coding frames a body, never
+// beside Content-Length; anything else is 400 and the connection closes,
+// so the bytes that follow are never read as a request.
+TEST(Http1Framing, TransferEncodingOtherThanAFinalChunkedIs400AndClose) {
+    RunningServer server(test_router());
+    const std::string smuggled = "GET /big HTTP/1.1\r\nHost: x\r\n\r\n";
+    const char* framings[] = {
+        "Transfer-Encoding: gzip\r\n",
+        "Transfer-Encoding: xchunked\r\n",
+        "Transfer-Encoding: chunked, identity\r\n",
+        "Transfer-Encoding: chunked\r\nTransfer-Encoding: gzip\r\n",
+        "Transfer-Encoding: chunked, chunked\r\n",
+        "Transfer-Encoding: \r\n",
+        "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n",
+    };
+    for (const char* framing : framings) {
+        RawClient client(server.port());
+        client.send(std::string("POST /echo HTTP/1.1\r\nHost: x\r\n") + framing + "\r\n0\r\n\r\n" + smuggled);
+        std::string received;
+        EXPECT_TRUE(client.closed_by_peer(&received)) << framing;
+        EXPECT_EQ(received.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << framing << received;
+        EXPECT_EQ(received.find("HTTP/1.1 ", 1), std::string::npos) << "a second answer: " << framing;
+    }
+}
+
+TEST(Http1Framing, FinalChunkedInAnyCaseFramesTheBody) {
+    RunningServer server(test_router());
+    RawClient client(server.port());
+    for (const char* framing : {"Transfer-Encoding: CHUNKED\r\n", "Transfer-Encoding: gzip, chunked\r\n"}) {
+        client.send(std::string("POST /echo HTTP/1.1\r\nHost: x\r\n") + framing + "\r\n3\r\nabc\r\n0\r\n\r\n");
+        const std::string answer = client.read_answers(1);
+        EXPECT_NE(answer.find("\r\n\r\n3 fits"), std::string::npos) << framing << answer;
+    }
+}
+
+TEST(Http1Framing, BadChunkSizeIs400AndClose) {
+    RunningServer server(test_router());
+    for (const char* body : {"zz\r\nabc\r\n0\r\n\r\n", "3\r\nabcdef\r\n0\r\n\r\n", "-1\r\n\r\n"}) {
+        RawClient client(server.port());
+        client.send(std::string("POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n") + body);
+        std::string received;
+        EXPECT_TRUE(client.closed_by_peer(&received)) << body;
+        EXPECT_EQ(received.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << body << received;
+    }
+}
+
+TEST(Http1Budgets, ServerOverItsBodyBudgetAnswersNewUploads503) {
+    RunningServer server(test_router(), Timeouts{60s, 60s, 60s}, BodyBudgets{kMaxConnectionBodyBytes, 100 * 1024});
+    RawClient holder(server.port());
+    holder.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 200000\r\n\r\n" + std::string(150 * 1024, 'a'));
+    std::this_thread::sleep_for(300ms);  // lets the server take the bytes in
+
+    RawClient client(server.port());
+    client.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc");
+    std::string received;
+    EXPECT_TRUE(client.closed_by_peer(&received));
+    EXPECT_EQ(received.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << received;
+    EXPECT_NE(received.find(R"({"error":"Server busy; try again later"})"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorak::http
