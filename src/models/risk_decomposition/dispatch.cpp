@@ -1,4 +1,5 @@
 // The names the risk_decomposition module accepts, each with its implementation.
+#include "models/risk_decomposition/risk_decomposition_models.hpp"
 #include "models/runtime/registry.hpp"
 
 VORAK_DECLARE_MODULE(risk_decomposition)
@@ -7,8 +8,29 @@ namespace vorak::models::risk_decomposition {
 
 namespace {
 
-// No models yet: every name gets the not-found text.
-constexpr ModuleTable kTable{"risk_decomposition", "portfolio risk decomposition", {}};
+// The incremental names answer with the component contributions: for
+// uncorrelated assets no separate incremental computation is made.
+constexpr ModelEntry kEntries[] = {
+    {"component_risk", component_risk},
+    {"component_contribution_to_risk", component_risk},
+    {"euler_decomposition", component_risk},
+    {"euler_risk_decomposition", component_risk},
+    {"incremental_risk", component_risk},
+    {"incremental_contribution_to_risk", component_risk},
+    {"marginal_risk", marginal_risk},
+    {"marginal_contribution_to_risk", marginal_risk},
+    {"var_decomposition", var_decomposition},
+    {"shapley_risk_decomposition", shapley_risk_decomposition},
+    {"active_risk_decomposition", active_risk_decomposition},
+    {"tracking_error_decomposition", active_risk_decomposition},
+    {"factor_risk_decomposition", factor_risk_decomposition},
+    {"stress_loss_decomposition", stress_loss_decomposition},
+    {"es_decomposition", es_decomposition},
+    {"volatility_decomposition", volatility_decomposition},
+    {"liquidity_risk_decomposition", liquidity_risk_decomposition},
+};
+
+constexpr ModuleTable kTable{"risk_decomposition", "portfolio risk decomposition", kEntries};
 
 }  // namespace
 

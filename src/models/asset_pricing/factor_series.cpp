@@ -1,0 +1,43 @@
+// The inputs the asset-pricing regressions share: excess returns, factor
+// columns with their stand-ins when absent, and design rows with an intercept.
+// Series are paired by position in their own lists, never by row.
+#include <algorithm>
+
+#include "models/asset_pricing/asset_pricing_models.hpp"
+
+namespace vorak::models::asset_pricing {
+
+Series excess_returns(std::span<const double> values, std::size_t n, double rf) {
+    const std::size_t count = std::min(n, values.size());
+    Series out;
+    out.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) out.push_back(values[i] - rf);
+    return out;
+}
+
+Series factor_or_zeros(DataRows rows, std::string_view key, std::size_t count) {
+    Series values = collect_numeric_field(rows, key);
+    if (values.empty()) values.assign(count, 0.0);
+    return values;
+}
+
+Series market_or_own_returns(DataRows rows, std::span<const double> returns) {
+    Series market = collect_numeric_field(rows, "market_returns");
+    if (market.empty()) market.assign(returns.begin(), returns.end());
+    return market;
+}
+
+Design intercept_design_rows(std::initializer_list<std::span<const double>> columns, std::size_t n) {
+    Design design(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        Series& row = design[i];
+        row.reserve(columns.size() + 1);
+        row.push_back(1.0);
+        for (std::span<const double> column : columns) row.push_back(column[i]);
+    }
+    return design;
+}
+
+double risk_free_rate(DataRows rows) { return param_f64(rows, "rf", 0.0); }
+
+}  // namespace vorak::models::asset_pricing
