@@ -1,4 +1,5 @@
 // The names the accounting_valuation module accepts, each with its implementation.
+#include "models/accounting_valuation/accounting_valuation_models.hpp"
 #include "models/runtime/registry.hpp"
 
 VORAK_DECLARE_MODULE(accounting_valuation)
@@ -7,8 +8,31 @@ namespace vorak::models::accounting_valuation {
 
 namespace {
 
-// No models yet: every name gets the not-found text.
-constexpr ModuleTable kTable{"accounting_valuation", "accounting valuation", {}};
+constexpr ModelEntry kEntries[] = {
+    {"ohlson_model", ohlson_model},
+    {"ri_valuation", ohlson_model},
+    {"feltham_ohlson", ohlson_model},
+    {"feltham_ohlson_model", ohlson_model},
+    {"penman_valuation", ohlson_model},
+    {"residual_income_valuation", ohlson_model},
+    {"dividend_capitalization", dividend_capitalization},
+    {"epv", earnings_power_value},
+    {"earnings_power_value", earnings_power_value},
+    {"aeg_model", abnormal_earnings_growth},
+    {"abnormal_earnings_growth", abnormal_earnings_growth},
+    {"abnormal_earnings", abnormal_earnings},
+    {"abnormal_earnings_model", abnormal_earnings},
+    {"clean_surplus", clean_surplus},
+    {"clean_surplus_models", clean_surplus},
+    {"dirty_surplus", dirty_surplus},
+    {"dirty_surplus_models", dirty_surplus},
+    {"earnings_quality", earnings_quality},
+    {"earnings_quality_models", earnings_quality},
+    {"cash_flow_valuation", cash_flow_valuation},
+    {"book_value_valuation", book_value_valuation},
+};
+
+constexpr ModuleTable kTable{"accounting_valuation", "accounting valuation", kEntries};
 
 }  // namespace
 
