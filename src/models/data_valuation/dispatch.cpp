@@ -1,4 +1,5 @@
 // The names the data_valuation module accepts, each with its implementation.
+#include "models/data_valuation/data_valuation_models.hpp"
 #include "models/runtime/registry.hpp"
 
 VORAK_DECLARE_MODULE(data_valuation)
@@ -7,8 +8,34 @@ namespace vorak::models::data_valuation {
 
 namespace {
 
-// No models yet: every name gets the not-found text.
-constexpr ModuleTable kTable{"data_valuation", "data/information valuation", {}};
+constexpr ModelEntry kEntries[] = {
+    {"data_market", data_pricing},
+    {"data_pricing", data_pricing},
+    {"data_market_models", data_pricing},
+    {"data_pricing_models", data_pricing},
+    {"data_utility", data_utility},
+    {"data_utility_models", data_utility},
+    {"data_quality_valuation", data_utility},
+    {"entropy_valuation", information_theoretic_valuation},
+    {"entropy_based_valuation", information_theoretic_valuation},
+    {"information_theoretic_valuation", information_theoretic_valuation},
+    {"gt_data_valuation", shapley_data_valuation},
+    {"shapley_data_valuation", shapley_data_valuation},
+    {"shapley_value_data_valuation", shapley_data_valuation},
+    {"game_theoretic_data_valuation", shapley_data_valuation},
+    {"voi", value_of_information},
+    {"value_of_information", value_of_information},
+    {"evpi", expected_value_perfect_information},
+    {"expected_value_perfect_information", expected_value_perfect_information},
+    {"evsi", expected_value_sample_information},
+    {"expected_value_sample_information", expected_value_sample_information},
+    {"information_value", information_value},
+    {"information_value_models", information_value},
+    {"data_contribution", data_contribution},
+    {"data_contribution_models", data_contribution},
+};
+
+constexpr ModuleTable kTable{"data_valuation", "data/information valuation", kEntries};
 
 }  // namespace
 
