@@ -42,6 +42,8 @@ inline constexpr std::uint64_t kMaxSmootherPoints = 10000;
 // RANSAC iteration scores every point; both keep a call within about a second.
 inline constexpr std::uint64_t kHuberPassBudget = 6000000;
 inline constexpr std::uint64_t kRansacScoreBudget = 500000000;
+// Bidders of an auction: one key lookup and one value each, linear work.
+inline constexpr std::uint64_t kMaxBidders = 100000;
 
 // param_u64 with a cap: a value above `cap` is refused with
 // "'{key}' must be at most {cap}"; a missing or mistyped value gives `fallback`.
