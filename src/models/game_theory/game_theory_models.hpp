@@ -22,7 +22,7 @@ ModelResult cooperative_game(DataRows rows);
 // mechanism_design.cpp
 ModelResult mechanism_design(DataRows rows);
 
-// game_specifications.cpp
+// game_refusals.cpp
 ModelResult requires_game_definition(std::string_view asked, DataRows rows);
 ModelResult requires_game_dynamics(std::string_view asked, DataRows rows);
 

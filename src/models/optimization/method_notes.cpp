@@ -33,7 +33,7 @@ ModelResult requires_search_space(std::string_view asked, DataRows /*rows*/) {
         asked)};
 }
 
-ModelResult requires_problem_specification(std::string_view asked, DataRows /*rows*/) {
+ModelResult requires_problem_definition(std::string_view asked, DataRows /*rows*/) {
     return ModelError{fmt::format(
         "model '{}' requires a problem specification: objective function, constraints, and variable bounds. The "
         "service does not accept problem specifications.",

@@ -13,6 +13,6 @@ namespace vorak::models::optimization {
 ModelResult gradient_method_note(std::string_view asked, DataRows rows);
 ModelResult dynamic_programming_note(DataRows rows);
 ModelResult requires_search_space(std::string_view asked, DataRows rows);
-ModelResult requires_problem_specification(std::string_view asked, DataRows rows);
+ModelResult requires_problem_definition(std::string_view asked, DataRows rows);
 
 }  // namespace vorak::models::optimization
