@@ -1,5 +1,9 @@
 // The JSON reader on 2 MiB of data rows against nlohmann::json::parse of the
-// same text, and the writer's two forms.
+// same text (and RapidJSON and simdjson when they are installed), and the
+// writer's two forms.
+//
+//   vorak_bench_json --once NAME   reads the rows text once with reader NAME
+//                                  (bench/callgrind.sh counts its instructions)
 //
 // Each pair builds and drops the same kind of value. Dropping a std::vector
 // of rows front to back lets glibc hand the freed heap back to the system,
@@ -9,22 +13,54 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#if VORAK_BENCH_RAPIDJSON
+#include <rapidjson/document.h>
+#endif
+#if VORAK_BENCH_SIMDJSON
+#include <simdjson.h>
+#endif
+
 #include "json/record.hpp"
+#include "json/rows.hpp"
 #include "json/writer.hpp"
 
 namespace {
 
 using Rows = std::vector<nlohmann::json>;
+using ReadRows = vorak::json::Rows;
 
-// Price rows as requests carry them: floats, integers and a few texts.
+// Rows of four members as model requests carry them (a date, a float close,
+// an integer volume and a float return): 2 MiB of them.
+const std::string& four_member_rows_text() {
+    static const std::string text = [] {
+        std::string out = "[";
+        std::uint64_t state = 7;
+        for (int i = 0; out.size() < 2 * 1024 * 1024; ++i) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            if (i > 0) out += ',';
+            out += fmt::format(R"({{"date":"2024-{:02}-{:02}","close":{},"volume":{},"returns":{}}})", i % 12 + 1,
+                               i % 28 + 1, 100.0 + static_cast<double>(state >> 40) / 1e5, state >> 46,
+                               static_cast<double>(static_cast<std::int64_t>(state >> 50) - 8000) / 1e6);
+        }
+        out += "]";
+        return out;
+    }();
+    return text;
+}
+
+// Price rows with eight members: floats, integers and a few texts.
 const std::string& rows_text() {
     static const std::string text = [] {
         std::string out = "[";
@@ -44,12 +80,11 @@ const std::string& rows_text() {
     return text;
 }
 
-// Reads the rows text once per iteration. Only the reading is timed:
+// Reads a rows text once per iteration. Only the reading is timed:
 // dropping the value costs both readers the same and would hide the
 // difference between them.
 template <class F>
-void read_rows_text(benchmark::State& state, F read) {
-    const std::string& text = rows_text();
+void read_rows_text(benchmark::State& state, const std::string& text, F read) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         auto value = read(text);
@@ -59,30 +94,150 @@ void read_rows_text(benchmark::State& state, F read) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-void BM_ReadValue(benchmark::State& state) {
-    read_rows_text(state, [](const std::string& t) { return vorak::json::read_json_text<nlohmann::json>(t); });
+// Reads and drops a rows text once per iteration, both timed: the figures
+// of the comparison with the other readers, whose values cost little to drop.
+template <class F>
+void read_and_drop_rows_text(benchmark::State& state, const std::string& text, F read) {
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            auto value = read(text);
+            benchmark::DoNotOptimize(value);
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
+
+// The readers compared, by name: each reads a whole text and returns what it
+// built (dropped by the caller).
+const auto vorak_value = [](const std::string& t) { return vorak::json::read_json_text<nlohmann::json>(t); };
+const auto vorak_rows = [](const std::string& t) { return vorak::json::read_json_text<Rows>(t); };
+const auto vorak_rows_body = [](const std::string& t) { return vorak::json::read_json_body<Rows>(t); };
+// The rows as a request is read: the read-only form.
+const auto vorak_read_rows = [](const std::string& t) { return vorak::json::read_json_body<ReadRows>(t); };
+const auto nlohmann_value = [](const std::string& t) { return nlohmann::json::parse(t); };
+const auto nlohmann_rows = [](const std::string& t) {
+    return Rows(std::move(nlohmann::json::parse(t).get_ref<Rows&>()));
+};
+#if VORAK_BENCH_RAPIDJSON
+// RapidJSON's default parse, and with its correctly rounded floats (as
+// vorak's reader and nlohmann's are).
+const auto rapidjson_default = [](const std::string& t) {
+    auto document = std::make_unique<rapidjson::Document>();
+    document->Parse(t.data(), t.size());
+    if (document->HasParseError()) std::abort();
+    return document;
+};
+const auto rapidjson_full_precision = [](const std::string& t) {
+    auto document = std::make_unique<rapidjson::Document>();
+    document->Parse<rapidjson::kParseFullPrecisionFlag>(t.data(), t.size());
+    if (document->HasParseError()) std::abort();
+    return document;
+};
+#endif
+#if VORAK_BENCH_SIMDJSON
+// simdjson as it is meant to be used: one parser whose buffers are kept from
+// one document to the next, and a padded copy of the text made once.
+const auto simdjson_dom = [](const std::string& t) {
+    static simdjson::dom::parser parser;
+    static const simdjson::padded_string padded(t);
+    simdjson::dom::element root;
+    if (parser.parse(padded).get(root) != simdjson::SUCCESS) std::abort();
+    return root;
+};
+#endif
+
+void BM_ReadValue(benchmark::State& state) { read_rows_text(state, rows_text(), vorak_value); }
 BENCHMARK(BM_ReadValue)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_NlohmannParseValue(benchmark::State& state) {
-    read_rows_text(state, [](const std::string& t) { return nlohmann::json::parse(t); });
-}
+void BM_NlohmannParseValue(benchmark::State& state) { read_rows_text(state, rows_text(), nlohmann_value); }
 BENCHMARK(BM_NlohmannParseValue)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_ReadRows(benchmark::State& state) {
-    read_rows_text(state, [](const std::string& t) { return vorak::json::read_json_text<Rows>(t); });
-}
+void BM_ReadRows(benchmark::State& state) { read_rows_text(state, rows_text(), vorak_rows); }
 BENCHMARK(BM_ReadRows)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_ReadRowsBody(benchmark::State& state) {
-    read_rows_text(state, [](const std::string& t) { return vorak::json::read_json_body<Rows>(t); });
-}
+void BM_ReadRowsBody(benchmark::State& state) { read_rows_text(state, rows_text(), vorak_rows_body); }
 BENCHMARK(BM_ReadRowsBody)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_NlohmannParseRows(benchmark::State& state) {
-    read_rows_text(state, [](const std::string& t) { return Rows(std::move(nlohmann::json::parse(t).get_ref<Rows&>())); });
-}
+void BM_ReadRowsReadOnly(benchmark::State& state) { read_rows_text(state, rows_text(), vorak_read_rows); }
+BENCHMARK(BM_ReadRowsReadOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_NlohmannParseRows(benchmark::State& state) { read_rows_text(state, rows_text(), nlohmann_rows); }
 BENCHMARK(BM_NlohmannParseRows)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The rows read of the issue's figures: 2 MiB of four-member rows read and
+// dropped, each reader in the same run.
+void BM_FourMemberRows_Vorak(benchmark::State& state) {
+    read_and_drop_rows_text(state, four_member_rows_text(), vorak_read_rows);
+}
+BENCHMARK(BM_FourMemberRows_Vorak)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same rows built as nlohmann values by vorak's reader (the form of
+// the rows before they were read-only).
+void BM_FourMemberRows_VorakBuilt(benchmark::State& state) {
+    read_and_drop_rows_text(state, four_member_rows_text(), vorak_rows_body);
+}
+BENCHMARK(BM_FourMemberRows_VorakBuilt)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FourMemberRows_Nlohmann(benchmark::State& state) {
+    read_and_drop_rows_text(state, four_member_rows_text(), nlohmann_value);
+}
+BENCHMARK(BM_FourMemberRows_Nlohmann)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+#if VORAK_BENCH_RAPIDJSON
+void BM_FourMemberRows_RapidJson(benchmark::State& state) {
+    read_and_drop_rows_text(state, four_member_rows_text(), rapidjson_default);
+}
+BENCHMARK(BM_FourMemberRows_RapidJson)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FourMemberRows_RapidJsonFullPrecision(benchmark::State& state) {
+    read_and_drop_rows_text(state, four_member_rows_text(), rapidjson_full_precision);
+}
+BENCHMARK(BM_FourMemberRows_RapidJsonFullPrecision)->UseManualTime()->Unit(benchmark::kMillisecond);
+#endif
+
+#if VORAK_BENCH_SIMDJSON
+void BM_FourMemberRows_Simdjson(benchmark::State& state) {
+    read_and_drop_rows_text(state, four_member_rows_text(), simdjson_dom);
+}
+BENCHMARK(BM_FourMemberRows_Simdjson)->UseManualTime()->Unit(benchmark::kMillisecond);
+#endif
+
+// One read and drop of the four-member rows, for an instruction count
+// (callgrind --toggle-collect=vorak_counted_read).
+template <class F>
+[[gnu::noinline]] void counted_read(F read) {
+    auto value = read(four_member_rows_text());
+    benchmark::DoNotOptimize(value);
+}
+
+extern "C" [[gnu::noinline]] void vorak_counted_read(void (*read)()) { read(); }
+
+int read_once(std::string_view name) {
+    four_member_rows_text();
+    void (*read)() = nullptr;
+    if (name == "vorak") read = [] { counted_read(vorak_read_rows); };
+    if (name == "vorak_built") read = [] { counted_read(vorak_rows_body); };
+    if (name == "nlohmann") read = [] { counted_read(nlohmann_value); };
+#if VORAK_BENCH_RAPIDJSON
+    if (name == "rapidjson") read = [] { counted_read(rapidjson_default); };
+    if (name == "rapidjson_full_precision") read = [] { counted_read(rapidjson_full_precision); };
+#endif
+#if VORAK_BENCH_SIMDJSON
+    if (name == "simdjson") {
+        simdjson_dom(four_member_rows_text());  // the parser's buffers and the padded copy, made once
+        read = [] { counted_read(simdjson_dom); };
+    }
+#endif
+    if (read == nullptr) {
+        std::fprintf(stderr, "no reader named %.*s\n", static_cast<int>(name.size()), name.data());
+        return 2;
+    }
+    vorak_counted_read(read);
+    std::printf("%zu\n", four_member_rows_text().size());
+    return 0;
+}
 
 // Writes the rows once per iteration.
 template <class F>
@@ -115,6 +270,7 @@ BENCHMARK(BM_NlohmannDump)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--once") return read_once(argv[2]);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);

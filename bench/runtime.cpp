@@ -1,7 +1,18 @@
-// Costs of the model runtime: the chain walk for a name no module knows, and
-// the shared statistics that many models call on long series.
+// Costs of the model runtime: one Black-Scholes-Merton answer (rows in,
+// answer out, with the heap allocations it makes), the chain walk for a name
+// no module knows, and the shared statistics that many models call on long
+// series.
+//
+//   vorak_bench_runtime --once-answer N   runs N answers (bench/callgrind.sh
+//                                         counts their instructions)
 
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -10,6 +21,25 @@
 #include "models/runtime/risk.hpp"
 #include "models/runtime/run_model.hpp"
 #include "models/runtime/statistics.hpp"
+#include "records/prediction.hpp"
+
+// Every heap allocation of the program is counted. (GCC takes the free()
+// in these replacements for a mismatch with the new-expressions they serve.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<std::uint64_t> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -23,6 +53,100 @@ Series noise(std::size_t n, std::uint64_t seed) {
         v = static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5;
     }
     return out;
+}
+
+// The request body of bench/http_load.sh's /predict.
+const std::string predict_body =
+    R"({"task":"forecast","model":"black_scholes_merton","symbol":"X","data":[{"spot":100,"strike":105,"t":0.5,"r":0.05,"sigma":0.2}]})";
+
+const vorak::records::PredictionRequest& predict_request() {
+    static const vorak::records::PredictionRequest request = [] {
+        auto read = vorak::json::read_json_body<vorak::records::PredictionRequest>(predict_body);
+        if (!read) std::abort();
+        return std::move(read).value();
+    }();
+    return request;
+}
+
+// Rows in (as read from the body), answer object out.
+[[gnu::noinline]] ModelResult one_answer(const vorak::records::PredictionRequest& request) {
+    return run_model(request.model, "forecast", request.data, request.horizon);
+}
+
+// Body text in, answer text out: the request read, the model run, the
+// response written.
+[[gnu::noinline]] std::string one_predict(const std::string& body) {
+    auto read = vorak::json::read_json_body<vorak::records::PredictionRequest>(body);
+    if (!read) std::abort();
+    const auto& request = read.value();
+    ModelResult result = run_model(request.model, "forecast", request.data, request.horizon);
+    if (!result) std::abort();
+    return vorak::records::write_prediction_response(
+        {vorak::records::served_model_name(), request.model, "forecast", request.symbol, std::move(*result),
+         request.data.size(), "free"});
+}
+
+template <class F>
+void count_allocations(benchmark::State& state, F run) {
+    benchmark::DoNotOptimize(run());  // the first use builds the chain index
+    const std::uint64_t before = allocations.load();
+    for (auto _ : state) benchmark::DoNotOptimize(run());
+    state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                       benchmark::Counter::kAvgIterations);
+}
+
+void BM_BlackScholesMertonAnswer(benchmark::State& state) {
+    count_allocations(state, [] { return one_answer(predict_request()); });
+}
+BENCHMARK(BM_BlackScholesMertonAnswer);
+
+void BM_PredictBodyToAnswerText(benchmark::State& state) {
+    count_allocations(state, [] { return one_predict(predict_body); });
+}
+BENCHMARK(BM_PredictBodyToAnswerText);
+
+// The same request with many rows (the model reads the first): the
+// allocations stay put whatever the number of rows.
+void BM_PredictBodyToAnswerTextRows(benchmark::State& state) {
+    std::string body = R"({"task":"forecast","model":"black_scholes_merton","symbol":"X","data":[)";
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        if (i > 0) body += ',';
+        body += R"({"spot":100,"strike":105,"t":0.5,"r":0.05,"sigma":0.2,"date":"2024-01-02"})";
+    }
+    body += "]}";
+    count_allocations(state, [&] { return one_predict(body); });
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_PredictBodyToAnswerTextRows)->Arg(1)->Arg(100)->Arg(10000)->Arg(29000);
+
+// The allocations of reading those rows alone, read-only against built as
+// nlohmann values.
+std::string option_rows(std::int64_t n) {
+    std::string text = "[";
+    for (std::int64_t i = 0; i < n; ++i) {
+        if (i > 0) text += ',';
+        text += R"({"spot":100,"strike":105,"t":0.5,"r":0.05,"sigma":0.2,"date":"2024-01-02"})";
+    }
+    return text + "]";
+}
+
+void BM_ReadRowsReadOnly(benchmark::State& state) {
+    const std::string text = option_rows(state.range(0));
+    count_allocations(state, [&] { return vorak::json::read_json_body<vorak::json::Rows>(text).ok(); });
+}
+BENCHMARK(BM_ReadRowsReadOnly)->Arg(1)->Arg(100)->Arg(10000)->Arg(29000);
+
+void BM_ReadRowsBuilt(benchmark::State& state) {
+    const std::string text = option_rows(state.range(0));
+    count_allocations(state, [&] { return vorak::json::read_json_body<std::vector<nlohmann::json>>(text).ok(); });
+}
+BENCHMARK(BM_ReadRowsBuilt)->Arg(1)->Arg(100)->Arg(10000)->Arg(29000);
+
+extern "C" [[gnu::noinline]] void vorak_counted_answers(long n) {
+    for (long i = 0; i < n; ++i) benchmark::DoNotOptimize(one_answer(predict_request()));
+}
+extern "C" [[gnu::noinline]] void vorak_counted_predicts(long n) {
+    for (long i = 0; i < n; ++i) benchmark::DoNotOptimize(one_predict(predict_body));
 }
 
 void BM_RunModelUnknownName(benchmark::State& state) {
@@ -71,4 +195,19 @@ BENCHMARK(BM_HistoricalVar)->Arg(10000)->Arg(200000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && (std::string_view(argv[1]) == "--once-answer" || std::string_view(argv[1]) == "--once-predict")) {
+        const long n = std::atol(argv[2]);
+        benchmark::DoNotOptimize(one_answer(predict_request()));  // the chain index, built once
+        const std::uint64_t before = allocations.load();
+        if (std::string_view(argv[1]) == "--once-answer") vorak_counted_answers(n);
+        else vorak_counted_predicts(n);
+        std::printf("%.1f\n", static_cast<double>(allocations.load() - before) / static_cast<double>(n));
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,5 +1,6 @@
-// libFuzzer target: both reading modes over values and records, and the
-// writer's forms read back to the same text.
+// libFuzzer target: both reading modes over values and records, the rows as
+// read against the rows built from the same text, and the writer's forms read
+// back to the same text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "json/record.hpp"
+#include "json/rows.hpp"
 #include "json/utf8.hpp"
 #include "json/writer.hpp"
 #include "records/account.hpp"
@@ -44,6 +46,22 @@ void check_round_trip(const nlohmann::json& value) {
     require(vorak::json::write_compact(indented.value()) == compact);
 }
 
+// The rows as read answer exactly as the rows built: the same fault, or the
+// same values.
+void check_same_rows(const vorak::json::ReadResult<std::vector<nlohmann::json>>& built,
+                     const vorak::json::ReadResult<vorak::json::Rows>& read) {
+    require(built.ok() == read.ok());
+    if (!built.ok()) {
+        require(built.error().text() == read.error().text());
+        require(built.error().category == read.error().category);
+        return;
+    }
+    require(read.value().size() == built.value().size());
+    const nlohmann::json built_rows = built.value();
+    const nlohmann::json read_rows = read.value().to_json();
+    require(vorak::json::write_compact(read_rows) == vorak::json::write_compact(built_rows));
+}
+
 template <class R>
 void read_record(std::string_view input) {
     check_error(vorak::json::read_json_text<R>(input), input);
@@ -74,6 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (rows.ok()) {
         for (const auto& row : rows.value()) require(row.is_object());
     }
+    check_same_rows(rows, vorak::json::read_json_text<vorak::json::Rows>(input));
+    check_same_rows(vorak::json::read_json_body<std::vector<nlohmann::json>>(input),
+                    vorak::json::read_json_body<vorak::json::Rows>(input));
 
     read_record<vorak::records::PredictionRequest>(input);
     read_record<vorak::records::RegisterRequest>(input);
@@ -84,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto request = vorak::records::parse_prediction_request(input);
     if (request.ok()) {
         // The console writes the request's data back and reads it again.
-        nlohmann::json data = request.value().data;
+        nlohmann::json data = request.value().data.to_json();
         const auto back = vorak::json::read_json_text<std::vector<nlohmann::json>>(vorak::json::write_compact(data));
         require(back.ok());
         require(back.value().size() == request.value().data.size());

@@ -42,7 +42,7 @@ std::optional<std::uint64_t> read_count(std::string_view text, std::uint64_t max
 
 // The rows of a --data text (a JSON array of objects); on a fault prints the
 // error and ends the process with 1.
-std::vector<nlohmann::json> read_data_rows(const std::string& data);
+json::Rows read_data_rows(const std::string& data);
 
 // Runs one model over the rows and prints the indented answer; on a fault
 // prints the error and ends the process with 1.

@@ -8,6 +8,7 @@
 #include "cli/cli.hpp"
 #include "cli/console.hpp"
 #include "json/record.hpp"
+#include "json/rows.hpp"
 #include "json/utf8.hpp"
 #include "json/writer.hpp"
 #include "models/runtime/run_model.hpp"
@@ -36,8 +37,8 @@ std::string read_standard_input() {
 
 }  // namespace
 
-std::vector<nlohmann::json> read_data_rows(const std::string& data) {
-    auto rows = json::read_json_text<std::vector<nlohmann::json>>(data);
+json::Rows read_data_rows(const std::string& data) {
+    auto rows = json::read_json_text<json::Rows>(data);
     if (!rows) exit_with_error("Error: invalid JSON data: " + rows.error().text());
     return std::move(rows.value());
 }

@@ -221,8 +221,11 @@ void Reader::read_string_body(std::string& out) {
     string_body<true>(&out);
 }
 
+void Reader::append_string_body(std::string& out) { string_body<true>(&out); }
+
 template <bool Decode>
 void Reader::string_body(std::string* out) {
+    const std::size_t start = Decode ? out->size() : 0;
     unsigned char high_bits = 0;
     for (;;) {
         const char* run = p_;
@@ -232,7 +235,7 @@ void Reader::string_body(std::string* out) {
             high_bits |= c;
             ++p_;
         }
-        if constexpr (Decode) out->append(run, p_);
+        if constexpr (Decode) out->append(run, static_cast<std::size_t>(p_ - run));
         if (p_ == end_) fail_syntax(eof_string);
         const char c = *p_++;
         if (c == '"') break;
@@ -243,7 +246,8 @@ void Reader::string_body(std::string* out) {
         fail_syntax("control character (\\u0000-\\u001F) found while parsing a string");
     }
     if constexpr (Decode) {
-        if (mode_ == ReadMode::body && (high_bits & 0x80) && !is_valid_utf8(*out)) {
+        if (mode_ == ReadMode::body && (high_bits & 0x80) &&
+            !is_valid_utf8(std::string_view(*out).substr(start))) {
             fail_syntax("invalid unicode code point");
         }
     }
@@ -454,7 +458,12 @@ void Reader::open_nesting() {
     if (--remaining_depth_ == 0) fail_syntax_at_peek("recursion limit exceeded");
 }
 
-bool Reader::next_key(bool& first, std::string& key) { return key_phase<true>(first, &key); }
+bool Reader::next_key(bool& first, std::string& key) {
+    key.clear();
+    return key_phase<true>(first, &key);
+}
+
+bool Reader::next_key_appending(bool& first, std::string& pool) { return key_phase<true>(first, &pool); }
 
 template <bool Decode>
 bool Reader::key_phase(bool& first, std::string* key) {
@@ -472,7 +481,7 @@ bool Reader::key_phase(bool& first, std::string* key) {
     if (c == '"') {
         eat();
         if constexpr (Decode) {
-            read_string_body(*key);
+            string_body<true>(key);
         } else {
             string_body<false>(nullptr);
         }

@@ -1,7 +1,8 @@
 #pragma once
 // The tokenizer under every JSON reading. It produces nlohmann::json values
 // (objects in ascending byte order of their keys, numbers as unsigned, signed
-// or float) and raises faults with the texts and positions of the system's
+// or float), or data rows in a read-only form of their own (rows.hpp), and
+// raises faults with the texts and positions of the system's
 // interface. Record readers (record.hpp) and custom member readers build on
 // the operations below; a fault leaves the reading as a ReadFault exception,
 // collecting path segments on its way out.
@@ -76,6 +77,8 @@ public:
 
     // The opening quote has been taken: reads the rest of the string.
     void read_string_body(std::string& out);
+    // The same, appending the decoded text to `out`.
+    void append_string_body(std::string& out);
     // At '-' or a digit: reads a number.
     Number read_number();
     // The first letter of true, false or null has been taken; `rest` is the rest.
@@ -96,6 +99,8 @@ public:
     // its faults are faults in a key. next_element answers false at the
     // closing bracket (left in place) and otherwise stands before the element.
     bool next_key(bool& first, std::string& key);
+    // next_key appending the key's decoded text to `pool`.
+    bool next_key_appending(bool& first, std::string& pool);
     void read_colon();
     bool next_element(bool& first);
 

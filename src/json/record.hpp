@@ -14,7 +14,8 @@
 // lookup). The member's C++ type picks its reading (values.hpp): std::string,
 // std::optional<T> (none when absent from the object form), std::uint32_t,
 // std::uint64_t, std::int64_t, double, bool, nlohmann::json (any value),
-// std::vector<nlohmann::json> (data rows), std::vector<T>, std::map or
+// std::vector<nlohmann::json> (data rows built), json::Rows (data rows read
+// only, rows.hpp), std::vector<T>, std::map or
 // std::unordered_map from std::string to T, another described record, or a
 // type with a ValueReader of its own. A third argument gives a default: a
 // value, or a function returning one.

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "json/record.hpp"
+#include "json/rows.hpp"
 #include "records/task.hpp"
 
 namespace vorak::records {
@@ -19,7 +20,7 @@ struct PredictionRequest {
     Task task = Task::forecast;
     std::string model;                  // as sent: not trimmed, not lower-cased
     std::string symbol;                 // only echoed
-    std::vector<nlohmann::json> data;   // the data rows, each an object
+    json::Rows data;                    // the data rows, each an object
     std::uint32_t horizon = 1;
 };
 

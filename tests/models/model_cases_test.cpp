@@ -19,6 +19,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "json/record.hpp"
+#include "json/rows.hpp"
+#include "json/writer.hpp"
 #include "models/runtime/run_model.hpp"
 
 namespace vorak::models {
@@ -245,9 +248,22 @@ TEST_P(ModelCases, Run) {
     const json& body = c.body;
     std::vector<DataRow> rows(body["rows"].begin(), body["rows"].end());
     const std::string model = body["model"].get<std::string>();
-    ModelResult result = body.contains("module")
-                             ? dispatch_table(*module_named(body["module"].get<std::string>()), ascii_lower(model), rows)
-                             : run_model(model, "forecast", rows, 1);
+    auto run = [&](DataRows given) {
+        return body.contains("module")
+                   ? dispatch_table(*module_named(body["module"].get<std::string>()), ascii_lower(model), given)
+                   : run_model(model, "forecast", given, 1);
+    };
+    ModelResult result = run(rows);
+    // Rows as a request carries them, read rather than built, answer alike.
+    const auto read_rows = vorak::json::read_json_body<vorak::json::Rows>(vorak::json::write_compact(body["rows"]));
+    ASSERT_TRUE(read_rows.ok()) << read_rows.error().text();
+    const ModelResult from_read = run(read_rows.value());
+    ASSERT_EQ(from_read.ok(), result.ok());
+    if (result.ok()) {
+        EXPECT_EQ(vorak::json::write_compact(*from_read), vorak::json::write_compact(*result)) << "rows as read";
+    } else {
+        EXPECT_EQ(from_read.error(), result.error()) << "rows as read";
+    }
     if (body.contains("error")) {
         ASSERT_FALSE(result.ok()) << "expected the error " << shown(body["error"]) << ", got " << shown(*result);
         EXPECT_EQ(result.error(), body["error"].get<std::string>());

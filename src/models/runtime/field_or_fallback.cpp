@@ -1,14 +1,15 @@
 #include "models/runtime/field_or_fallback.hpp"
 
+#include "models/runtime/row_field.hpp"
+
 namespace vorak::models {
 
 Series collect_field_or_fallback(DataRows rows, std::string_view key, std::string_view fallback_key) {
     Series out;
-    for (const DataRow& row : rows) {
-        if (!row.is_object()) continue;
-        auto found = row.find(key);
-        if (found == row.end()) found = row.find(fallback_key);
-        if (found != row.end() && found->is_number()) out.push_back(found->get<double>());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        RowField value(rows, i, key);
+        if (!value.found()) value = RowField(rows, i, fallback_key);
+        if (value.is_number()) out.push_back(value.number());
     }
     return out;
 }

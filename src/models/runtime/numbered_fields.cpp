@@ -2,15 +2,14 @@
 
 #include <string>
 
+#include "models/runtime/readers.hpp"
+
 namespace vorak::models {
 
 std::optional<double> indexed_field_value(DataRows rows, std::string_view prefix, std::size_t i) {
-    if (rows.empty() || !rows.front().is_object()) return std::nullopt;
     std::string key(prefix);
     key += std::to_string(i + 1);
-    const auto found = rows.front().find(key);
-    if (found == rows.front().end() || !found->is_number()) return std::nullopt;
-    return found->get<double>();
+    return first_row_number(rows, key);
 }
 
 Series numbered_field_values(DataRows rows, std::string_view prefix, std::size_t count) {

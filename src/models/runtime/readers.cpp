@@ -4,17 +4,11 @@
 
 #include <fmt/format.h>
 
+#include "models/runtime/row_field.hpp"
+
 namespace vorak::models {
 
 namespace {
-
-// The member `key` of a row when the row is an object holding it.
-const nlohmann::json* find_member(const DataRow& row, std::string_view key) {
-    if (!row.is_object()) return nullptr;
-    auto found = row.find(key);
-    if (found == row.end()) return nullptr;
-    return &*found;
-}
 
 Expected<Series> series_with_minimum(DataRows rows, std::string_view key, std::size_t minimum,
                                      std::string_view error_format) {
@@ -27,9 +21,9 @@ Expected<Series> series_with_minimum(DataRows rows, std::string_view key, std::s
 
 Series collect_numeric_field(DataRows rows, std::string_view key) {
     Series out;
-    for (const DataRow& row : rows) {
-        const nlohmann::json* value = find_member(row, key);
-        if (value != nullptr && value->is_number()) out.push_back(value->get<double>());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const RowField value(rows, i, key);
+        if (value.is_number()) out.push_back(value.number());
     }
     return out;
 }
@@ -42,24 +36,20 @@ Expected<Series> extract_nonempty_series(DataRows rows, std::string_view key) {
     return series_with_minimum(rows, key, 1, "data must contain at least one numeric '{}' value");
 }
 
+std::optional<double> first_row_number(DataRows rows, std::string_view key) {
+    if (rows.empty()) return std::nullopt;
+    const RowField value(rows, 0, key);
+    if (!value.is_number()) return std::nullopt;
+    return value.number();
+}
+
 double param_f64(DataRows rows, std::string_view key, double fallback) {
-    if (rows.empty()) return fallback;
-    const nlohmann::json* value = find_member(rows.front(), key);
-    if (value == nullptr || !value->is_number()) return fallback;
-    return value->get<double>();
+    return first_row_number(rows, key).value_or(fallback);
 }
 
 std::uint64_t param_u64(DataRows rows, std::string_view key, std::uint64_t fallback) {
     if (rows.empty()) return fallback;
-    const nlohmann::json* value = find_member(rows.front(), key);
-    if (value == nullptr) return fallback;
-    if (value->is_number_unsigned()) return value->get<std::uint64_t>();
-    // A non-negative integer built in code (not parsed) is held as the signed
-    // kind; it is the same JSON value, so it counts too.
-    if (value->is_number_integer() && value->get<std::int64_t>() >= 0) {
-        return static_cast<std::uint64_t>(value->get<std::int64_t>());
-    }
-    return fallback;
+    return RowField(rows, 0, key).count().value_or(fallback);
 }
 
 Series collect_array_numbers(const nlohmann::json& values) {
@@ -73,8 +63,8 @@ Series collect_array_numbers(const nlohmann::json& values) {
 
 std::optional<Series> array_or_column(DataRows rows, std::string_view key) {
     if (!rows.empty()) {
-        const nlohmann::json* value = find_member(rows.front(), key);
-        if (value != nullptr && value->is_array()) return collect_array_numbers(*value);
+        const RowField value(rows, 0, key);
+        if (value.is_array()) return value.array_numbers();
     }
     Series column = collect_numeric_field(rows, key);
     if (column.empty()) return std::nullopt;
@@ -87,16 +77,16 @@ double share_price(DataRows rows, double fallback) {
 
 std::string param_text(DataRows rows, std::string_view key, std::string_view fallback) {
     if (rows.empty()) return std::string(fallback);
-    const nlohmann::json* value = find_member(rows.front(), key);
-    if (value == nullptr || !value->is_string()) return std::string(fallback);
-    return value->get<std::string>();
+    const RowField value(rows, 0, key);
+    if (!value.is_string()) return std::string(fallback);
+    return value.text();
 }
 
 bool param_flag(DataRows rows, std::string_view key, bool fallback) {
     if (rows.empty()) return fallback;
-    const nlohmann::json* value = find_member(rows.front(), key);
-    if (value == nullptr || !value->is_boolean()) return fallback;
-    return value->get<bool>();
+    const RowField value(rows, 0, key);
+    if (!value.is_boolean()) return fallback;
+    return value.flag();
 }
 
 Expected<Series> close_returns(DataRows rows) {

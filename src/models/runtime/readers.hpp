@@ -19,6 +19,10 @@ using Design = std::vector<Series>;
 Series collect_numeric_field(DataRows rows, std::string_view key);
 Expected<Series> extract_series(DataRows rows, std::string_view key);
 Expected<Series> extract_nonempty_series(DataRows rows, std::string_view key);
+// The number under `key` in the first row; none when there are no rows, the
+// key is missing or holds another JSON type.
+std::optional<double> first_row_number(DataRows rows, std::string_view key);
+// first_row_number, else `fallback`.
 double param_f64(DataRows rows, std::string_view key, double fallback);
 std::uint64_t param_u64(DataRows rows, std::string_view key, std::uint64_t fallback);
 // The numbers of a JSON array (any other JSON value gives an empty series).

@@ -2,6 +2,7 @@
 // The values that every model, dispatcher and run_model exchange.
 
 #include <cmath>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <utility>
@@ -11,13 +12,45 @@
 #include <nlohmann/json.hpp>
 
 #include "common/expected.hpp"
+#include "json/rows.hpp"
 
 namespace vorak::models {
 
-// One data row: a JSON object of the request's data array.
+// One data row built in code: a JSON object.
 using DataRow = nlohmann::json;
-// The request's rows, owned by the caller; models only read them.
-using DataRows = std::span<const DataRow>;
+
+// The request's rows, owned by the caller; models only read them, through the
+// readers (readers.hpp). They are either rows as read from a request
+// (json::Rows) or rows built in code.
+class DataRows {
+public:
+    DataRows() = default;
+    DataRows(std::span<const DataRow> rows) noexcept : built_(rows.data()), size_(rows.size()) {}  // NOLINT
+    DataRows(const std::vector<DataRow>& rows) noexcept : built_(rows.data()), size_(rows.size()) {}  // NOLINT
+    DataRows(const json::Rows& rows) noexcept : read_(&rows), size_(rows.size()) {}  // NOLINT
+
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    // The rows from `offset` on, at most `count` of them.
+    DataRows subspan(std::size_t offset, std::size_t count = std::dynamic_extent) const noexcept {
+        DataRows out = *this;
+        offset = offset < size_ ? offset : size_;
+        out.first_ += offset;
+        out.size_ = count < size_ - offset ? count : size_ - offset;
+        return out;
+    }
+
+    // Row `i` as built, or null when the rows were read.
+    const DataRow* built_row(std::size_t i) const noexcept { return built_ != nullptr ? built_ + first_ + i : nullptr; }
+    // Row `i` as read (when built_row is null).
+    json::Rows::Value read_row(std::size_t i) const noexcept { return (*read_)[first_ + i]; }
+
+private:
+    const DataRow* built_ = nullptr;
+    const json::Rows* read_ = nullptr;
+    std::size_t first_ = 0;
+    std::size_t size_ = 0;
+};
 
 // A series of numbers read from the rows or computed from them.
 using Series = std::vector<double>;
