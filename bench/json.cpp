@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <memory>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,30 +81,20 @@ const std::string& rows_text() {
     return text;
 }
 
-// Reads a rows text once per iteration. Only the reading is timed:
-// dropping the value costs both readers the same and would hide the
-// difference between them.
-template <class F>
+// Reads a rows text once per iteration. With Drop::untimed only the
+// reading is timed (dropping the value costs both readers of a pair the same
+// and would hide the difference between them); with Drop::timed the value is
+// dropped inside the timing: the figures of the comparison with the other
+// readers, whose values cost little to drop.
+enum class Drop { untimed, timed };
+
+template <Drop drop = Drop::untimed, class F>
 void read_rows_text(benchmark::State& state, const std::string& text, F read) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        auto value = read(text);
-        benchmark::DoNotOptimize(value);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-}
-
-// Reads and drops a rows text once per iteration, both timed: the figures
-// of the comparison with the other readers, whose values cost little to drop.
-template <class F>
-void read_and_drop_rows_text(benchmark::State& state, const std::string& text, F read) {
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        {
-            auto value = read(text);
-            benchmark::DoNotOptimize(value);
-        }
+        std::optional<decltype(read(text))> value(read(text));
+        benchmark::DoNotOptimize(*value);
+        if constexpr (drop == Drop::timed) value.reset();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -169,37 +160,37 @@ BENCHMARK(BM_NlohmannParseRows)->UseManualTime()->Unit(benchmark::kMillisecond);
 // The rows read of the figures: 2 MiB of four-member rows read and
 // dropped, each reader in the same run.
 void BM_FourMemberRows_Vorak(benchmark::State& state) {
-    read_and_drop_rows_text(state, four_member_rows_text(), vorak_read_rows);
+    read_rows_text<Drop::timed>(state, four_member_rows_text(), vorak_read_rows);
 }
 BENCHMARK(BM_FourMemberRows_Vorak)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same rows built as nlohmann values by vorak's reader (the form of
 // the rows before they were read-only).
 void BM_FourMemberRows_VorakBuilt(benchmark::State& state) {
-    read_and_drop_rows_text(state, four_member_rows_text(), vorak_rows_body);
+    read_rows_text<Drop::timed>(state, four_member_rows_text(), vorak_rows_body);
 }
 BENCHMARK(BM_FourMemberRows_VorakBuilt)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FourMemberRows_Nlohmann(benchmark::State& state) {
-    read_and_drop_rows_text(state, four_member_rows_text(), nlohmann_value);
+    read_rows_text<Drop::timed>(state, four_member_rows_text(), nlohmann_value);
 }
 BENCHMARK(BM_FourMemberRows_Nlohmann)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 #if VORAK_BENCH_RAPIDJSON
 void BM_FourMemberRows_RapidJson(benchmark::State& state) {
-    read_and_drop_rows_text(state, four_member_rows_text(), rapidjson_default);
+    read_rows_text<Drop::timed>(state, four_member_rows_text(), rapidjson_default);
 }
 BENCHMARK(BM_FourMemberRows_RapidJson)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FourMemberRows_RapidJsonFullPrecision(benchmark::State& state) {
-    read_and_drop_rows_text(state, four_member_rows_text(), rapidjson_full_precision);
+    read_rows_text<Drop::timed>(state, four_member_rows_text(), rapidjson_full_precision);
 }
 BENCHMARK(BM_FourMemberRows_RapidJsonFullPrecision)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif
 
 #if VORAK_BENCH_SIMDJSON
 void BM_FourMemberRows_Simdjson(benchmark::State& state) {
-    read_and_drop_rows_text(state, four_member_rows_text(), simdjson_dom);
+    read_rows_text<Drop::timed>(state, four_member_rows_text(), simdjson_dom);
 }
 BENCHMARK(BM_FourMemberRows_Simdjson)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif
