@@ -96,12 +96,6 @@ void insert_key(Connection::Session& session, std::string_view key_hash, std::st
     statement.execute();
 }
 
-void execute_with_key(Connection::Session& session, const char* sql, std::string_view key) {
-    Statement statement = session.prepare(sql);
-    statement.bind_text(1, key);
-    statement.execute();
-}
-
 std::optional<SubscriptionRow> read_current_subscription(Connection::Session& session, std::string_view user_id) {
     Statement statement = cached_with_key(session, sql::kCurrentSubscription, user_id);
     if (!statement.step()) return std::nullopt;
