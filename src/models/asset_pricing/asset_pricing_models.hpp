@@ -27,6 +27,14 @@ Series market_or_own_returns(DataRows rows, std::span<const double> returns);
 Design intercept_design_rows(std::initializer_list<std::span<const double>> columns, std::size_t n);
 // The "rf" of the first row, 0 when absent.
 double risk_free_rate(DataRows rows);
+// The asset's returns and its market's (market_or_own_returns) over the
+// risk-free rate; the market's at most as many as the asset's.
+struct ExcessReturns {
+    Series asset;
+    Series market;
+    double rf;
+};
+ExcessReturns excess_over_risk_free(DataRows rows, std::span<const double> returns);
 
 // capm.cpp
 ModelResult capm(DataRows rows);

@@ -11,10 +11,9 @@ namespace vorak::models::asset_pricing {
 ModelResult capm(DataRows rows) {
     Expected<Series> returns = close_returns(rows);
     if (!returns) return returns.failure();
-    const Series market = market_or_own_returns(rows, *returns);
-    const double rf = risk_free_rate(rows);
-    const Series y = excess_returns(*returns, returns->size(), rf);
-    const Series x = excess_returns(market, returns->size(), rf);
+    const ExcessReturns excess = excess_over_risk_free(rows, *returns);
+    const Series& y = excess.asset;
+    const Series& x = excess.market;
 
     // Surplus values at the end of the longer series are left out.
     const std::size_t k = std::min(x.size(), y.size());
@@ -26,7 +25,7 @@ ModelResult capm(DataRows rows) {
     double market_sum = -0.0;
     for (double v : xs) market_sum += v;
     const double beta = fit->slope;
-    const double expected_return = rf + beta * (market_sum / static_cast<double>(k));
+    const double expected_return = excess.rf + beta * (market_sum / static_cast<double>(k));
     // A NaN beta is neither above nor below 1.
     const char* interpretation = beta > 1.0 ? "aggressive" : beta < 1.0 ? "defensive" : "market";
     return ModelOutput{{"model", "capm"},
@@ -35,7 +34,7 @@ ModelResult capm(DataRows rows) {
                        {"expected_return", num(expected_return)},
                        {"interpretation", interpretation},
                        {"r_squared", num(fit->r_squared)},
-                       {"rf", num(rf)}};
+                       {"rf", num(excess.rf)}};
 }
 
 ModelResult zero_beta_capm(DataRows rows) {

@@ -59,13 +59,12 @@ ModelResult q_factor(DataRows rows) {
     const std::size_t l = returns->size();
     const Series investment = factor_or_zeros(rows, "investment", l);
     const Series roe = factor_or_zeros(rows, "roe", l);
-    const Series market = market_or_own_returns(rows, *returns);
-    const double rf = risk_free_rate(rows);
-    const Series y = excess_returns(*returns, l, rf);
-    const Series x = excess_returns(market, l, rf);
+    const ExcessReturns excess = excess_over_risk_free(rows, *returns);
+    const Series& y = excess.asset;
+    const Series& x = excess.market;
 
     // The shortest series, the market's included, sets the length of the fit.
-    const std::size_t n = std::min({l, market.size(), investment.size(), roe.size()});
+    const std::size_t n = std::min({l, x.size(), investment.size(), roe.size()});
     Expected<Series> b = ols_coefficients(intercept_design_rows({x, investment, roe}, n), first(y, n));
     if (!b) return b.failure();
     return ModelOutput{{"model", "q_factor"},
@@ -82,13 +81,12 @@ ModelResult carhart(DataRows rows) {
     const Series smb = factor_or_zeros(rows, "smb", l);
     const Series hml = factor_or_zeros(rows, "hml", l);
     const Series mom = factor_or_zeros(rows, "mom", l);
-    const Series market = market_or_own_returns(rows, *returns);
-    const double rf = risk_free_rate(rows);
-    const Series y = excess_returns(*returns, l, rf);
-    const Series x = excess_returns(market, l, rf);
+    const ExcessReturns excess = excess_over_risk_free(rows, *returns);
+    const Series& y = excess.asset;
+    const Series& x = excess.market;
 
     // Unlike the four-factor fit, this one shortens to the common length.
-    const std::size_t n = std::min({l, market.size(), smb.size(), hml.size(), mom.size()});
+    const std::size_t n = std::min({l, x.size(), smb.size(), hml.size(), mom.size()});
     Expected<Series> b = ols_coefficients(intercept_design_rows({x, smb, hml, mom}, n), first(y, n));
     if (!b) return b.failure();
     return ModelOutput{{"model", "carhart"},
@@ -103,10 +101,9 @@ ModelResult carhart(DataRows rows) {
 ModelResult betting_against_beta(DataRows rows) {
     Expected<Series> returns = close_returns(rows);
     if (!returns) return returns.failure();
-    const Series market = market_or_own_returns(rows, *returns);
-    const double rf = risk_free_rate(rows);
-    const Series y = excess_returns(*returns, returns->size(), rf);
-    const Series x = excess_returns(market, returns->size(), rf);
+    const ExcessReturns excess = excess_over_risk_free(rows, *returns);
+    const Series& y = excess.asset;
+    const Series& x = excess.market;
     // A market series shorter than the returns is refused by the fit itself.
     Expected<LinearFit> fit = simple_linear_regression(x, y);
     if (!fit) return fit.failure();

@@ -27,6 +27,12 @@ Series market_or_own_returns(DataRows rows, std::span<const double> returns) {
     return market;
 }
 
+ExcessReturns excess_over_risk_free(DataRows rows, std::span<const double> returns) {
+    const Series market = market_or_own_returns(rows, returns);
+    const double rf = risk_free_rate(rows);
+    return {excess_returns(returns, returns.size(), rf), excess_returns(market, returns.size(), rf), rf};
+}
+
 Design intercept_design_rows(std::initializer_list<std::span<const double>> columns, std::size_t n) {
     Design design(n);
     for (std::size_t i = 0; i < n; ++i) {

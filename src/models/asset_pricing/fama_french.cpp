@@ -18,10 +18,9 @@ ModelResult fama_french_3(DataRows rows) {
     // coefficient; the asset stands in for an absent market.
     const Series smb = factor_or_zeros(rows, "smb", m);
     const Series hml = factor_or_zeros(rows, "hml", m);
-    const Series market = market_or_own_returns(rows, *returns);
-    const double rf = risk_free_rate(rows);
-    const Series y = excess_returns(*returns, m, rf);
-    const Series x = excess_returns(market, m, rf);
+    const ExcessReturns excess = excess_over_risk_free(rows, *returns);
+    const Series& y = excess.asset;
+    const Series& x = excess.market;
 
     const std::size_t k = std::min({x.size(), smb.size(), hml.size(), y.size()});
     // A regression that cannot be solved is reported, not answered with zeros.
