@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include "models/runtime/readers.hpp"
 #include "models/runtime/risk.hpp"
@@ -104,6 +105,28 @@ void BM_PredictBodyToAnswerText(benchmark::State& state) {
     count_allocations(state, [] { return one_predict(predict_body); });
 }
 BENCHMARK(BM_PredictBodyToAnswerText);
+
+// The Black-Scholes-Merton answer's shape (twenty members, two of them
+// nested objects) built and dropped, as the model's answer and, for
+// reference, as nlohmann::json.
+template <class Json>
+[[gnu::noinline]] Json option_answer_shape(double x) {
+    Json greeks{{"delta_call", x}, {"delta_put", x}, {"gamma", x}, {"theta_call", x},
+                {"theta_put", x},  {"vega", x},      {"rho_call", x}, {"rho_put", x}};
+    Json params{{"spot", x}, {"strike", x}, {"t", x}, {"r", x}, {"sigma", x}};
+    return Json{{"model", "black_scholes_merton"}, {"call", x}, {"put", x}, {"d1", x}, {"d2", x},
+                {"greeks", std::move(greeks)}, {"params", std::move(params)}};
+}
+
+void BM_BuildAnswerShape(benchmark::State& state) {
+    count_allocations(state, [] { return option_answer_shape<ModelOutput>(0.5); });
+}
+BENCHMARK(BM_BuildAnswerShape);
+
+void BM_BuildAnswerShapeAsNlohmann(benchmark::State& state) {
+    count_allocations(state, [] { return option_answer_shape<nlohmann::json>(0.5); });
+}
+BENCHMARK(BM_BuildAnswerShapeAsNlohmann);
 
 // The same request with many rows (the model reads the first): the
 // allocations stay put whatever the number of rows.

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json/answer.hpp"
 #include "json/record.hpp"
 #include "json/rows.hpp"
 #include "json/utf8.hpp"
@@ -44,6 +45,11 @@ void check_round_trip(const nlohmann::json& value) {
     const auto indented = vorak::json::read_json_text<nlohmann::json>(vorak::json::write_indented(value));
     require(indented.ok());
     require(vorak::json::write_compact(indented.value()) == compact);
+    // An answer holding the same value writes the same texts.
+    const vorak::json::Answer answer(value);
+    require(vorak::json::write_compact(answer) == compact);
+    require(vorak::json::write_indented(answer) == vorak::json::write_indented(value));
+    require(answer.to_json() == value);
 }
 
 // The rows as read answer exactly as the rows built: the same fault, or the

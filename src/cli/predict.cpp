@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "cli/cli.hpp"
 #include "cli/console.hpp"
@@ -48,7 +47,7 @@ void cli_predict(const std::string& model, const std::string& task, const std::s
     auto result = models::run_model(model, task, rows, horizon);
     if (!result) exit_with_error("Error: " + result.error());
 
-    nlohmann::json answer = nlohmann::json::object();
+    json::Answer answer = json::Answer::object();
     answer["model"] = records::served_model_name();
     answer["output"] = std::move(*result);
     answer["requested_model"] = model;

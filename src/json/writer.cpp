@@ -37,49 +37,105 @@ void append_number_or_scalar(std::string& out, const nlohmann::json& value) {
     }
 }
 
+void append_number_or_scalar(std::string& out, const Answer& value) {
+    switch (value.kind()) {
+    case Answer::Kind::boolean: out += value.boolean() ? "true" : "false"; break;
+    case Answer::Kind::unsigned_number: append_unsigned(out, value.unsigned_number()); break;
+    case Answer::Kind::signed_number: append_signed(out, value.signed_number()); break;
+    case Answer::Kind::float_number: {
+        const double x = value.float_number();
+        if (std::isfinite(x)) append_float(out, x);
+        else out += "null";
+        break;
+    }
+    case Answer::Kind::text: append_string(out, value.text()); break;
+    default: out += "null"; break;
+    }
+}
+
+// The one walk of both value types: their members and elements in order.
+template <class Visit>
+void for_each_member(const nlohmann::json& value, Visit visit) {
+    for (const auto& [key, member] : value.get_ref<const nlohmann::json::object_t&>()) visit(key, member);
+}
+template <class Visit>
+void for_each_member(const Answer& value, Visit visit) {
+    for (const AnswerMember& member : value.items()) visit(member.key.view(), member.value);
+}
+template <class Visit>
+void for_each_element(const nlohmann::json& value, Visit visit) {
+    for (const auto& element : value.get_ref<const nlohmann::json::array_t&>()) visit(element);
+}
+template <class Visit>
+void for_each_element(const Answer& value, Visit visit) {
+    for (const Answer& element : value.elements()) visit(element);
+}
+
 void append_indent(std::string& out, int depth) {
     out += '\n';
     out.append(static_cast<std::size_t>(depth) * 2, ' ');
 }
 
-void append_indented(std::string& out, const nlohmann::json& value, int depth) {
-    if (value.is_object()) {
-        const auto& object = value.get_ref<const nlohmann::json::object_t&>();
-        if (object.empty()) {
-            out += "{}";
-            return;
-        }
-        out += '{';
-        bool first = true;
-        for (const auto& [key, member] : object) {
-            if (!first) out += ',';
-            first = false;
-            append_indent(out, depth + 1);
+template <class Value>
+void append_indented(std::string& out, const Value& value, int depth) {
+    const bool object = value.is_object();
+    if (!object && !value.is_array()) {
+        append_number_or_scalar(out, value);
+        return;
+    }
+    if (value.empty()) {
+        out += object ? "{}" : "[]";
+        return;
+    }
+    out += object ? '{' : '[';
+    bool first = true;
+    auto next = [&] {
+        if (!first) out += ',';
+        first = false;
+        append_indent(out, depth + 1);
+    };
+    if (object) {
+        for_each_member(value, [&](std::string_view key, const Value& member) {
+            next();
             append_string(out, key);
             out += ": ";
             append_indented(out, member, depth + 1);
-        }
-        append_indent(out, depth);
-        out += '}';
-    } else if (value.is_array()) {
-        const auto& array = value.get_ref<const nlohmann::json::array_t&>();
-        if (array.empty()) {
-            out += "[]";
-            return;
-        }
-        out += '[';
-        bool first = true;
-        for (const auto& element : array) {
+        });
+    } else {
+        for_each_element(value, [&](const Value& element) {
+            next();
+            append_indented(out, element, depth + 1);
+        });
+    }
+    append_indent(out, depth);
+    out += object ? '}' : ']';
+}
+
+template <class Value>
+void append_compact_value(std::string& out, const Value& value) {
+    const bool object = value.is_object();
+    if (!object && !value.is_array()) {
+        append_number_or_scalar(out, value);
+        return;
+    }
+    out += object ? '{' : '[';
+    bool first = true;
+    if (object) {
+        for_each_member(value, [&](std::string_view key, const Value& member) {
             if (!first) out += ',';
             first = false;
-            append_indent(out, depth + 1);
-            append_indented(out, element, depth + 1);
-        }
-        append_indent(out, depth);
-        out += ']';
+            append_string(out, key);
+            out += ':';
+            append_compact_value(out, member);
+        });
     } else {
-        append_number_or_scalar(out, value);
+        for_each_element(value, [&](const Value& element) {
+            if (!first) out += ',';
+            first = false;
+            append_compact_value(out, element);
+        });
     }
+    out += object ? '}' : ']';
 }
 
 }  // namespace
@@ -112,31 +168,8 @@ void append_string(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void append_compact(std::string& out, const nlohmann::json& value) {
-    if (value.is_object()) {
-        out += '{';
-        bool first = true;
-        for (const auto& [key, member] : value.get_ref<const nlohmann::json::object_t&>()) {
-            if (!first) out += ',';
-            first = false;
-            append_string(out, key);
-            out += ':';
-            append_compact(out, member);
-        }
-        out += '}';
-    } else if (value.is_array()) {
-        out += '[';
-        bool first = true;
-        for (const auto& element : value.get_ref<const nlohmann::json::array_t&>()) {
-            if (!first) out += ',';
-            first = false;
-            append_compact(out, element);
-        }
-        out += ']';
-    } else {
-        append_number_or_scalar(out, value);
-    }
-}
+void append_compact(std::string& out, const nlohmann::json& value) { append_compact_value(out, value); }
+void append_compact(std::string& out, const Answer& value) { append_compact_value(out, value); }
 
 std::string write_compact(const nlohmann::json& value) {
     std::string out;
@@ -145,6 +178,18 @@ std::string write_compact(const nlohmann::json& value) {
 }
 
 std::string write_indented(const nlohmann::json& value) {
+    std::string out;
+    append_indented(out, value, 0);
+    return out;
+}
+
+std::string write_compact(const Answer& value) {
+    std::string out;
+    append_compact(out, value);
+    return out;
+}
+
+std::string write_indented(const Answer& value) {
     std::string out;
     append_indented(out, value, 0);
     return out;

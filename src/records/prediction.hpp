@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json/answer.hpp"
 #include "json/record.hpp"
 #include "json/rows.hpp"
 #include "records/task.hpp"
@@ -37,7 +38,7 @@ struct PredictionResponse {
     std::string requested_model;  // the request's model text as received
     std::string task;             // task_text of the request's task
     std::string symbol;
-    nlohmann::json output;        // the model's result
+    json::Answer output;          // the model's result
     std::uint64_t rows_received = 0;
     std::string tier;             // the caller's tier
 };

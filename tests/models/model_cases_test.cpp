@@ -261,6 +261,8 @@ TEST_P(ModelCases, Run) {
     ASSERT_EQ(from_read.ok(), result.ok());
     if (result.ok()) {
         EXPECT_EQ(vorak::json::write_compact(*from_read), vorak::json::write_compact(*result)) << "rows as read";
+        // The answer's own layout writes the text its nlohmann::json form writes.
+        EXPECT_EQ(vorak::json::write_compact(*result), vorak::json::write_compact(json(*result))) << "as nlohmann::json";
     } else {
         EXPECT_EQ(from_read.error(), result.error()) << "rows as read";
     }

@@ -21,7 +21,7 @@ ModelResult eisenberg_noe(DataRows rows) {
         return ModelError{"need matching liabilityN and assetN"};
     }
     Series payments;
-    nlohmann::json defaults = nlohmann::json::array();
+    ModelOutput defaults = ModelOutput::array();
     std::size_t n_defaults = 0;
     for (std::size_t i = 0; i < liabilities.size(); ++i) {
         payments.push_back(std::min(liabilities[i], assets[i]));

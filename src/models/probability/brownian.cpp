@@ -19,8 +19,8 @@ std::vector<std::uint32_t> forecast_horizons(std::uint32_t lo, std::uint32_t hi)
     return out;
 }
 
-nlohmann::json brownian_motion_forecast(std::span<const std::uint32_t> horizons, double mu, double sigma) {
-    nlohmann::json out = nlohmann::json::array();
+ModelOutput brownian_motion_forecast(std::span<const std::uint32_t> horizons, double mu, double sigma) {
+    ModelOutput out = ModelOutput::array();
     for (std::uint32_t h : horizons) {
         const double centre = h * mu;
         const double half = 1.96 * sigma * std::sqrt(static_cast<double>(h));
@@ -31,8 +31,8 @@ nlohmann::json brownian_motion_forecast(std::span<const std::uint32_t> horizons,
     return out;
 }
 
-nlohmann::json gbm_forecast(std::span<const std::uint32_t> horizons, double s0, double d, double s) {
-    nlohmann::json out = nlohmann::json::array();
+ModelOutput gbm_forecast(std::span<const std::uint32_t> horizons, double s0, double d, double s) {
+    ModelOutput out = ModelOutput::array();
     for (std::uint32_t h : horizons) {
         const double t = static_cast<double>(h);
         const double half = 1.96 * s * std::sqrt(t);

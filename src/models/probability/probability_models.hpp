@@ -9,8 +9,6 @@
 #include <span>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "models/runtime/result.hpp"
 
 namespace vorak::models::probability {
@@ -40,10 +38,10 @@ Series values_not_at(std::span<const double> values, std::span<const std::size_t
 // The forecast horizons lo to hi inclusive (empty when lo > hi).
 std::vector<std::uint32_t> forecast_horizons(std::uint32_t lo, std::uint32_t hi);
 // Per horizon h: the expected return h mu with its normal 95% band.
-nlohmann::json brownian_motion_forecast(std::span<const std::uint32_t> horizons, double mu, double sigma);
+ModelOutput brownian_motion_forecast(std::span<const std::uint32_t> horizons, double mu, double sigma);
 // Per horizon h of a lognormal price with log drift d and log volatility s per
 // step: the mean S0 exp((d + s^2/2) h) and the 95% band S0 exp(d h +- 1.96 s sqrt(h)).
-nlohmann::json gbm_forecast(std::span<const std::uint32_t> horizons, double s0, double d, double s);
+ModelOutput gbm_forecast(std::span<const std::uint32_t> horizons, double s0, double d, double s);
 
 // McCulloch's (1986) quantile estimate of the stable index alpha from an
 // ascending series, held to [0.5, 2]; NaN when the quantiles are not finite.

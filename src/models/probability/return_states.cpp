@@ -66,8 +66,8 @@ std::size_t label_changes(const Labels& labels) {
 }
 
 // {"count", "mean", "std"} of the returns in one state (mean 0 when empty).
-nlohmann::json state_summary(std::span<const double> values) {
-    return nlohmann::json{{"count", values.size()}, {"mean", num(mean(values))}, {"std", num(population_std(values))}};
+ModelOutput state_summary(std::span<const double> values) {
+    return ModelOutput{{"count", values.size()}, {"mean", num(mean(values))}, {"std", num(population_std(values))}};
 }
 
 // Changes per step between neighbours: NaN (null) for a single return.
@@ -143,7 +143,7 @@ ModelResult semi_markov(DataRows rows) {
     }
     auto regime = [&](int label) {
         const double duration = total[label] / static_cast<double>(std::max<std::size_t>(runs[label], 1));
-        return nlohmann::json{{"count", runs[label]}, {"mean_duration", num(duration)}};
+        return ModelOutput{{"count", runs[label]}, {"mean_duration", num(duration)}};
     };
     return ModelOutput{{"model", "semi_markov"},
                        {"bear_regime", regime(0)},

@@ -76,13 +76,13 @@ std::optional<double> bisected_rate(const std::array<double, kFlows>& flows) {
 
 // The first period whose running (discounted) sum is at least 0; null when
 // the five flows never pay the outlay back.
-nlohmann::json payback_period(const std::array<double, kFlows>& flows, double rate) {
+ModelOutput payback_period(const std::array<double, kFlows>& flows, double rate) {
     double sum = 0.0;
     for (std::size_t t = 0; t < kFlows; ++t) {
         sum += flows[t] / std::pow(1.0 + rate, static_cast<double>(t));
-        if (sum >= 0.0) return nlohmann::json(static_cast<std::uint64_t>(t));
+        if (sum >= 0.0) return ModelOutput(static_cast<std::uint64_t>(t));
     }
-    return nlohmann::json(nullptr);
+    return ModelOutput(nullptr);
 }
 
 double npv_value(DataRows rows) {

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/expected.hpp"
+#include "json/answer.hpp"
 #include "json/rows.hpp"
 
 namespace vorak::models {
@@ -55,8 +56,10 @@ private:
 // A series of numbers read from the rows or computed from them.
 using Series = std::vector<double>;
 
-// A model's answer on success: a JSON value (in practice an object).
-using ModelOutput = nlohmann::json;
+// A model's answer on success: a JSON value (in practice an object), built
+// with nlohmann::json's syntax at the cost of one allocation per object or
+// array (json/answer.hpp).
+using ModelOutput = json::Answer;
 
 // A model's answer on failure: one human-readable text.
 struct ModelError {
@@ -71,14 +74,14 @@ using ModelResult = Expected<ModelOutput>;
 
 // Every float that enters a result goes through here: NaN and infinities
 // become null so that no writer ever sees them.
-inline nlohmann::json num(double value) {
-    if (!std::isfinite(value)) return nlohmann::json(nullptr);
-    return nlohmann::json(value);
+inline ModelOutput num(double value) {
+    if (!std::isfinite(value)) return ModelOutput(nullptr);
+    return ModelOutput(value);
 }
 
 // A JSON array of floats, each through num().
-inline nlohmann::json num_array(std::span<const double> values) {
-    nlohmann::json out = nlohmann::json::array();
+inline ModelOutput num_array(std::span<const double> values) {
+    ModelOutput out = ModelOutput::array();
     for (double v : values) out.push_back(num(v));
     return out;
 }

@@ -28,7 +28,7 @@ Series var_volume_returns(std::span<const double> v) {
     return out;
 }
 
-nlohmann::json equation(const Expected<Series>& fit) {
+ModelOutput equation(const Expected<Series>& fit) {
     const Series b = fit ? *fit : Series{0.0, 0.0, 0.0};
     return {{"constant", num(b[0])}, {"lag_close", num(b[1])}, {"lag_volume", num(b[2])}};
 }
