@@ -30,12 +30,18 @@ struct Place {
     bool found;
 };
 
+// The first member whose name is not below `key`.
+template <class Range>
+auto first_not_below(Range& members, std::string_view key) {
+    return std::lower_bound(members.begin(), members.end(), key, [](const AnswerMember& member, std::string_view name) {
+        return name_less(member.key.view(), name);
+    });
+}
+
 Place place_of(Members& members, std::string_view key) {
     // Members are mostly added in ascending order: the end is checked first.
     if (members.empty() || name_less(members.back().key.view(), key)) return {members.end(), false};
-    auto at = std::lower_bound(members.begin(), members.end(), key, [](const AnswerMember& member, std::string_view name) {
-        return name_less(member.key.view(), name);
-    });
+    auto at = first_not_below(members, key);
     return {at, at != members.end() && at->key.view() == key};
 }
 
@@ -92,13 +98,15 @@ Answer::Answer(std::initializer_list<Entry> entries) : kind_(Kind::null) {
     }
     new (&array_) std::vector<Answer>();
     kind_ = Kind::array;
-    array_.reserve(entries.size());
+    append_elements(entries);
+}
+
+void Answer::append_elements(std::initializer_list<Entry> entries) {
+    array_.reserve(array_.size() + entries.size());
     for (const Entry& entry : entries) {
-        if (entry.pair_) {
-            array_.push_back(Answer{Answer(entry.key_.view()), std::move(entry.value_)});
-        } else {
-            array_.push_back(std::move(entry.value_));
-        }
+        // A pair in a list that is no object is an array of two.
+        array_.push_back(entry.pair_ ? Answer{Answer(entry.key_.view()), std::move(entry.value_)}
+                                     : std::move(entry.value_));
     }
 }
 
@@ -126,11 +134,7 @@ Answer::Answer(const nlohmann::json& value) : kind_(Kind::null) {
 
 Answer Answer::array(std::initializer_list<Entry> entries) {
     Answer out = array();
-    out.array_.reserve(entries.size());
-    for (const Entry& entry : entries) {
-        out.array_.push_back(entry.pair_ ? Answer{Answer(entry.key_.view()), std::move(entry.value_)}
-                                         : std::move(entry.value_));
-    }
+    out.append_elements(entries);
     return out;
 }
 
@@ -187,9 +191,7 @@ std::span<const Answer> Answer::elements() const noexcept {
 
 const Answer* Answer::find(std::string_view key) const noexcept {
     if (kind_ != Kind::object) return nullptr;
-    auto at = std::lower_bound(object_.begin(), object_.end(), key, [](const AnswerMember& member, std::string_view name) {
-        return name_less(member.key.view(), name);
-    });
+    auto at = first_not_below(object_, key);
     return at != object_.end() && at->key.view() == key ? &at->value : nullptr;
 }
 

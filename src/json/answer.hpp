@@ -214,6 +214,8 @@ public:
 
 private:
     explicit Answer(Kind container) noexcept;
+    // The entries as elements of this array, in list order.
+    void append_elements(std::initializer_list<Entry> entries);
     void release() noexcept {
         if (kind_ >= Kind::text) release_heap();
         kind_ = Kind::null;

@@ -7,6 +7,12 @@
 namespace vorak::json {
 namespace {
 
+// A float that is not finite is written as null.
+void append_float_or_null(std::string& out, double x) {
+    if (std::isfinite(x)) append_float(out, x);
+    else out += "null";
+}
+
 void append_number_or_scalar(std::string& out, const nlohmann::json& value) {
     switch (value.type()) {
     case nlohmann::json::value_t::null:
@@ -21,12 +27,9 @@ void append_number_or_scalar(std::string& out, const nlohmann::json& value) {
     case nlohmann::json::value_t::number_integer:
         append_signed(out, value.get<std::int64_t>());
         break;
-    case nlohmann::json::value_t::number_float: {
-        const double x = value.get<double>();
-        if (std::isfinite(x)) append_float(out, x);
-        else out += "null";
+    case nlohmann::json::value_t::number_float:
+        append_float_or_null(out, value.get<double>());
         break;
-    }
     case nlohmann::json::value_t::string:
         append_string(out, value.get_ref<const std::string&>());
         break;
@@ -42,12 +45,7 @@ void append_number_or_scalar(std::string& out, const Answer& value) {
     case Answer::Kind::boolean: out += value.boolean() ? "true" : "false"; break;
     case Answer::Kind::unsigned_number: append_unsigned(out, value.unsigned_number()); break;
     case Answer::Kind::signed_number: append_signed(out, value.signed_number()); break;
-    case Answer::Kind::float_number: {
-        const double x = value.float_number();
-        if (std::isfinite(x)) append_float(out, x);
-        else out += "null";
-        break;
-    }
+    case Answer::Kind::float_number: append_float_or_null(out, value.float_number()); break;
     case Answer::Kind::text: append_string(out, value.text()); break;
     default: out += "null"; break;
     }
