@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "models/arbitrage/arbitrage_models.hpp"
-#include "models/runtime/band_signal.hpp"
+#include "models/arbitrage/finite_verdicts.hpp"
 #include "models/runtime/readers.hpp"
 
 namespace vorak::models::arbitrage {
@@ -17,7 +17,7 @@ ModelResult curve_arbitrage(DataRows rows) {
     // 0.05 - 0.03 is 0.020000000000000004 in doubles: the defaults steepen.
     // The band is asymmetric on purpose: +0.02 above, -0.01 below.
     const double steepness = long_rate - short_rate;
-    const char* signal = band_signal(steepness, 0.02, "steepener", -0.01, "flattener", "neutral");
+    const char* signal = finite_band_signal(steepness, 0.02, "steepener", -0.01, "flattener", "neutral");
     return ModelOutput{{"model", "curve_arbitrage"},
                        {"short_rate", num(short_rate)},
                        {"long_rate", num(long_rate)},
@@ -38,7 +38,7 @@ ModelResult dispersion_arbitrage(DataRows rows) {
     // for a broad index. A negative correlation gives NaN (null, no signal).
     const double implied_diversified_vol = avg_component_vol * std::sqrt(avg_correlation);
     const double dispersion = index_vol - implied_diversified_vol;
-    const char* signal = band_signal(dispersion, 0.02, "buy_correlation", -0.02, "sell_correlation", "no_signal");
+    const char* signal = finite_band_signal(dispersion, 0.02, "buy_correlation", -0.02, "sell_correlation", "no_signal");
     return ModelOutput{{"model", "dispersion_arbitrage"},
                        {"index_vol", num(index_vol)},
                        {"implied_diversified_vol", num(implied_diversified_vol)},
@@ -57,7 +57,7 @@ ModelResult volatility_arbitrage(DataRows rows) {
     // A given value of 0 or below means: take it from the closes.
     const double realized = given > 0.0 ? given : population_std(*returns) * kAnnualizationFactor;
     const double vol_spread = implied_vol - realized;
-    const char* signal = band_signal(vol_spread, 0.03, "sell_vol", -0.03, "buy_vol", "no_signal");
+    const char* signal = finite_band_signal(vol_spread, 0.03, "sell_vol", -0.03, "buy_vol", "no_signal");
     return ModelOutput{{"model", "volatility_arbitrage"},
                        {"implied_vol", num(implied_vol)},
                        {"realized_vol", num(realized)},
@@ -75,7 +75,7 @@ ModelResult convertible_arbitrage(DataRows rows) {
         return ModelError{"bond_price and conversion_value must be positive"};
     }
     const double premium_pct = (bond_price - conversion_value) / conversion_value * 100.0;
-    const char* strategy = band_signal(premium_pct, 15.0, "long_bond_short_stock", 5.0, "conversion_or_put", "hold");
+    const char* strategy = finite_band_signal(premium_pct, 15.0, "long_bond_short_stock", 5.0, "conversion_or_put", "hold");
     return ModelOutput{{"model", "convertible_arbitrage"},
                        {"bond_price", num(bond_price)},
                        {"conversion_value", num(conversion_value)},

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "models/arbitrage/arbitrage_models.hpp"
-#include "models/runtime/band_signal.hpp"
+#include "models/arbitrage/finite_verdicts.hpp"
 #include "models/runtime/numbered_fields.hpp"
 #include "models/runtime/readers.hpp"
 
@@ -36,7 +36,7 @@ ModelOutput carry_answer(const char* model, const CarryTrade& trade, double prof
                        {"actual_futures", num(trade.futures_price)},
                        {"theoretical_futures", num(trade.theoretical_futures)},
                        {"profit", num(profit)},
-                       {"strategy", profit > 0.0 ? trade_name : "no_arbitrage"}};
+                       {"strategy", finite_exceeds(profit, 0.0) ? trade_name : "no_arbitrage"}};
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ ModelResult index_arbitrage(DataRows rows) {
                        {"fair_value", num(fair_value)},
                        {"basis", num(basis)},
                        {"basis_pct", num(basis_pct)},
-                       {"arbitrage_opportunity", std::abs(basis) > 0.002 * index_price}};
+                       {"arbitrage_opportunity", finite_exceeds(std::abs(basis), 0.002 * index_price)}};
 }
 
 ModelResult basis_arbitrage(DataRows rows) {
@@ -89,7 +89,7 @@ ModelResult basis_arbitrage(DataRows rows) {
                        {"implied_repo", num(implied_repo)},
                        {"funding_rate", num(funding_rate)},
                        {"net_carry", num(net_carry)},
-                       {"signal", band_signal(net_carry, 0.01, "positive_carry", -0.01, "negative_carry", "neutral")}};
+                       {"signal", finite_band_signal(net_carry, 0.01, "positive_carry", -0.01, "negative_carry", "neutral")}};
 }
 
 ModelResult covered_interest_arbitrage(DataRows rows) {
@@ -108,7 +108,7 @@ ModelResult covered_interest_arbitrage(DataRows rows) {
                        {"theoretical_forward", num(theoretical_forward)},
                        {"deviation_pct", num(100.0 * deviation)},
                        {"carry_pct", num(100.0 * carry)},
-                       {"arbitrage_opportunity", std::abs(deviation) > 0.001}};
+                       {"arbitrage_opportunity", finite_exceeds(std::abs(deviation), 0.001)}};
 }
 
 ModelResult put_call_parity(DataRows rows) {
@@ -128,7 +128,7 @@ ModelResult put_call_parity(DataRows rows) {
                        {"implied_put", num(call_price - spot + pv_strike)},
                        {"mispricing", num(mispricing)},
                        {"abs_mispricing", num(std::abs(mispricing))},
-                       {"arbitrage_opportunity", std::abs(mispricing) > 0.01 * spot}};
+                       {"arbitrage_opportunity", finite_exceeds(std::abs(mispricing), 0.01 * spot)}};
 }
 
 ModelResult triangular_arbitrage(DataRows rows) {
@@ -140,7 +140,7 @@ ModelResult triangular_arbitrage(DataRows rows) {
     return ModelOutput{{"model", "triangular_arbitrage"},
                        {"rate_product", num(rate_product)},
                        {"profit_pct", num((rate_product - 1.0) * 100.0)},
-                       {"arbitrage_opportunity", rate_product > 1.001}};
+                       {"arbitrage_opportunity", finite_exceeds(rate_product, 1.001)}};
 }
 
 ModelResult calendar_arbitrage(DataRows rows) {
@@ -154,8 +154,8 @@ ModelResult calendar_arbitrage(DataRows rows) {
     const double time_ratio = far_time / near_time;
     const double price_ratio = far_price / near_price;
     // One-sided band: any ratio above the time ratio sells, buying needs 5 % below it.
-    const char* signal = band_signal(price_ratio, time_ratio, "sell_calendar", 0.95 * time_ratio, "buy_calendar",
-                                     "no_signal");
+    const char* signal = finite_band_signal(price_ratio, time_ratio, "sell_calendar", 0.95 * time_ratio,
+                                            "buy_calendar", "no_signal");
     return ModelOutput{{"model", "calendar_arbitrage"},
                        {"calendar_spread", num(far_price - near_price)},
                        {"time_ratio", num(time_ratio)},
@@ -173,8 +173,8 @@ ModelResult butterfly_arbitrage(DataRows rows) {
                        {"body", num(body)},
                        {"wing2", num(wing2)},
                        {"butterfly_yield", num(butterfly_yield)},
-                       {"signal", band_signal(butterfly_yield, 0.005, "sell_butterfly", -0.005, "buy_butterfly",
-                                              "no_signal")}};
+                       {"signal", finite_band_signal(butterfly_yield, 0.005, "sell_butterfly", -0.005, "buy_butterfly",
+                                                     "no_signal")}};
 }
 
 ModelResult cross_exchange_arbitrage(DataRows rows) {
@@ -183,8 +183,10 @@ ModelResult cross_exchange_arbitrage(DataRows rows) {
     const double other_bid = param_f64(rows, "other_bid", 0.0);
     const double other_ask = param_f64(rows, "other_ask", 0.0);
     if (bid <= 0.0 || other_ask <= 0.0) return ModelError{"bid and other_ask must be positive"};
-    // A missing ask would be a free purchase here, a missing other bid a sale there for nothing.
-    if (ask <= 0.0 || other_bid <= 0.0) return ModelError{"ask and other_bid must be positive"};
+    // A missing ask would be a free purchase here: refused. A missing other bid
+    // only leaves nothing to sell there, and that direction's negative profit
+    // already says so; the other direction still stands.
+    if (ask <= 0.0) return ModelError{"ask must be positive"};
     const double buy_here_sell_there = other_bid - ask;
     const double buy_there_sell_here = bid - other_ask;
     const double max_profit = std::max(buy_here_sell_there, buy_there_sell_here);
@@ -192,7 +194,7 @@ ModelResult cross_exchange_arbitrage(DataRows rows) {
                        {"profit_direction_1", num(buy_here_sell_there)},
                        {"profit_direction_2", num(buy_there_sell_here)},
                        {"max_profit", num(max_profit)},
-                       {"arbitrage_opportunity", max_profit > 0.0}};
+                       {"arbitrage_opportunity", finite_exceeds(max_profit, 0.0)}};
 }
 
 }  // namespace vorak::models::arbitrage

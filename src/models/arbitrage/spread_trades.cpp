@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "models/arbitrage/arbitrage_models.hpp"
-#include "models/runtime/band_signal.hpp"
+#include "models/arbitrage/finite_verdicts.hpp"
 #include "models/runtime/mean_reversion.hpp"
 #include "models/runtime/readers.hpp"
 #include "models/runtime/tests.hpp"
@@ -63,14 +63,14 @@ ModelResult statistical_arbitrage(DataRows rows) {
                     {"spread_std", num(spread_std)},
                     {"current_z_score", num(z)},
                     {"half_life", num(half_life)},
-                    {"signal", band_signal(z, 2.0, "short_spread", -2.0, "long_spread", "no_signal")}};
+                    {"signal", finite_band_signal(z, 2.0, "short_spread", -2.0, "long_spread", "no_signal")}};
     if (std::isnan(half_life)) out["note"] = kNoMeanReversionNote;
     return out;
 }
 
 ModelResult relative_value_arbitrage(DataRows rows) {
     const double spread_z_score = param_f64(rows, "asset1_z_score", 0.0) - param_f64(rows, "asset2_z_score", 0.0);
-    const char* signal = band_signal(spread_z_score, 2.0, "long_asset2_short_asset1", -2.0,
+    const char* signal = finite_band_signal(spread_z_score, 2.0, "long_asset2_short_asset1", -2.0,
                                      "long_asset1_short_asset2", "no_signal");
     return ModelOutput{{"model", "relative_value_arbitrage"}, {"spread_z_score", num(spread_z_score)}, {"signal", signal}};
 }
