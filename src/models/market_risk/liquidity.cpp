@@ -13,9 +13,6 @@ namespace vorak::models::market_risk {
 
 namespace {
 
-// Volume per period assumed when the rows give none.
-constexpr double kDefaultVolume = 1000.0;
-
 // |r[i]| / volume[i] over the pairs (by position in each list); a volume of 0
 // or below gives 0, which still counts.
 Series amihud_ratios(std::span<const double> volume, std::span<const double> returns) {
@@ -77,10 +74,11 @@ ModelResult amihud_illiquidity(DataRows rows) {
     if (!closes) return closes.failure();
     Expected<Series> returns = simple_returns(*closes);
     if (!returns) return returns.failure();
-    // Without any volume the ratio is still given, against a nominal volume.
-    Expected<Series> volume = extract_nonempty_series(rows, "volume");
-    const Series volumes = volume ? *volume : Series(closes->size(), kDefaultVolume);
-    const Series ratios = amihud_ratios(volumes, *returns);
+    // Without a numeric volume there is nothing to divide by: the reader's
+    // error is the answer rather than an invented volume.
+    Expected<Series> volumes = extract_nonempty_series(rows, "volume");
+    if (!volumes) return volumes.failure();
+    const Series ratios = amihud_ratios(*volumes, *returns);
     return ModelOutput{{"model", "amihud"},
                        {"amihud_ratio", num(mean(ratios))},
                        {"note", "Amihud illiquidity = E[|R|/Volume]"}};

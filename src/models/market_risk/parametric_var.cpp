@@ -61,12 +61,12 @@ ModelResult liquidity_adjusted_var(DataRows rows) {
     if (!tail) return tail.failure();
     const double spread = param_f64(rows, "bid_ask_spread", 0.01);
     const double addon = 0.5 * spread;
-    // A VaR that is not finite is written null and adds nothing to the total.
-    const double base = std::isfinite(tail->var) ? tail->var : 0.0;
+    // A base VaR that is not finite leaves the total unknown (null), not the
+    // add-on alone.
     return ModelOutput{{"model", "liquidity_adjusted_var"},
                        {"base_var", num(tail->var)},
                        {"liquidity_addon", num(addon)},
-                       {"total_var", num(addon + base)}};
+                       {"total_var", num(addon + tail->var)}};
 }
 
 }  // namespace vorak::models::market_risk
