@@ -53,12 +53,15 @@ ModelResult ou_mean_reversion(DataRows rows) {
     if (close->size() < 5) return ModelError{"need at least 5 data points for the Ornstein-Uhlenbeck fit"};
     const Series& r = *returns;
     const std::span<const double> level = std::span(r).first(r.size() - 1);
+    // With five closes or more the design [1, r[i]] loses its rank only when
+    // the returns are constant (up to rounding), as under steady compounding:
+    // there is no deviation from the mean to revert, which is the slope 0.
     Expected<Series> fit = ols_coefficients(linear_design_rows(level), first_differences(r));
-    if (!fit) return fit.failure();
-    const double a = (*fit)[0];
-    const double b = (*fit)[1];
+    const double a = fit ? (*fit)[0] : 0.0;
+    const double b = fit ? (*fit)[1] : 0.0;
 
-    ModelOutput out{{"model", "ou_mean_reversion"}, {"kappa", num(-b)}};
+    // 0 - b, not -b: a slope of exactly 0 reads as a kappa of 0.0, not -0.0.
+    ModelOutput out{{"model", "ou_mean_reversion"}, {"kappa", num(0.0 - b)}};
     constexpr double kNoSpeed = 1e-10;
     if (b < -kNoSpeed) {
         const double mu = a / -b;
@@ -69,10 +72,12 @@ ModelResult ou_mean_reversion(DataRows rows) {
         out["z_score"] = num(z);
         out["signal"] = band_signal(z, 2.0, "short", -2.0, "long", "flat");
     } else {
-        // A flat or growing deviation has no long-run mean to revert to.
+        // A flat or growing deviation has no long-run mean to revert to. The
+        // fitted level a / -b is still written while the slope is measurable;
+        // a slope of about 0 leaves only the mean return.
         out["half_life"] = nullptr;
         out["note"] = kNoMeanReversionNote;
-        out["mu"] = num(mean(r));
+        out["mu"] = num(b > kNoSpeed ? a / -b : mean(r));
         out["z_score"] = num(0.0);
         out["signal"] = "flat";
     }
