@@ -38,7 +38,8 @@ ModelResult dispersion_arbitrage(DataRows rows) {
     // for a broad index. A negative correlation gives NaN (null, no signal).
     const double implied_diversified_vol = avg_component_vol * std::sqrt(avg_correlation);
     const double dispersion = index_vol - implied_diversified_vol;
-    const char* signal = finite_band_signal(dispersion, 0.02, "buy_correlation", -0.02, "sell_correlation", "no_signal");
+    const char* signal =
+        finite_band_signal(dispersion, 0.02, "buy_correlation", -0.02, "sell_correlation", "no_signal");
     return ModelOutput{{"model", "dispersion_arbitrage"},
                        {"index_vol", num(index_vol)},
                        {"implied_diversified_vol", num(implied_diversified_vol)},
@@ -75,7 +76,8 @@ ModelResult convertible_arbitrage(DataRows rows) {
         return ModelError{"bond_price and conversion_value must be positive"};
     }
     const double premium_pct = (bond_price - conversion_value) / conversion_value * 100.0;
-    const char* strategy = finite_band_signal(premium_pct, 15.0, "long_bond_short_stock", 5.0, "conversion_or_put", "hold");
+    const char* strategy =
+        finite_band_signal(premium_pct, 15.0, "long_bond_short_stock", 5.0, "conversion_or_put", "hold");
     return ModelOutput{{"model", "convertible_arbitrage"},
                        {"bond_price", num(bond_price)},
                        {"conversion_value", num(conversion_value)},

@@ -89,7 +89,8 @@ ModelResult basis_arbitrage(DataRows rows) {
                        {"implied_repo", num(implied_repo)},
                        {"funding_rate", num(funding_rate)},
                        {"net_carry", num(net_carry)},
-                       {"signal", finite_band_signal(net_carry, 0.01, "positive_carry", -0.01, "negative_carry", "neutral")}};
+                       {"signal", finite_band_signal(net_carry, 0.01, "positive_carry", -0.01, "negative_carry",
+                                                     "neutral")}};
 }
 
 ModelResult covered_interest_arbitrage(DataRows rows) {

@@ -71,7 +71,7 @@ ModelResult statistical_arbitrage(DataRows rows) {
 ModelResult relative_value_arbitrage(DataRows rows) {
     const double spread_z_score = param_f64(rows, "asset1_z_score", 0.0) - param_f64(rows, "asset2_z_score", 0.0);
     const char* signal = finite_band_signal(spread_z_score, 2.0, "long_asset2_short_asset1", -2.0,
-                                     "long_asset1_short_asset2", "no_signal");
+                                            "long_asset1_short_asset2", "no_signal");
     return ModelOutput{{"model", "relative_value_arbitrage"}, {"spread_z_score", num(spread_z_score)}, {"signal", signal}};
 }
 
