@@ -47,28 +47,29 @@ double newton_rate(const std::array<double, kFlows>& flows) {
     return rate;
 }
 
-// With x = 1 / (1 + rate) the NPV is the polynomial sum CF_t x^t, whose
-// positive roots all lie below Cauchy's bound 1 + max |CF_t / CF_last|.
+// With x = 1 / (1 + rate) the NPV is the polynomial sum CF_t x^t. Leading
+// zero flows only add the root x = 0 (an infinite rate) and are divided out;
+// the positive roots all lie below Cauchy's bound 1 + max |CF_t / CF_last|.
 class NpvPolynomial {
 public:
     explicit NpvPolynomial(const std::array<double, kFlows>& flows) : flows_(flows) {
         while (last_ > 0 && flows_[last_ - 1] == 0.0) --last_;
-        if (last_ < 2) return;
-        const double lead = flows_[last_ - 1];
+        while (first_ < last_ && flows_[first_] == 0.0) ++first_;
+        if (!has_degree()) return;
         double bound = 0.0;
-        for (std::size_t t = 0; t + 1 < last_; ++t) bound = std::max(bound, std::abs(flows_[t] / lead));
+        for (std::size_t t = first_; t + 1 < last_; ++t) bound = std::max(bound, std::abs(flows_[t] / lead()));
         x_bound_ = 1.0 + bound;
     }
 
     // False when fewer than two flows are non-zero: then there is no root.
-    bool has_degree() const { return last_ >= 2; }
+    bool has_degree() const { return last_ >= first_ + 2; }
     double x_bound() const { return x_bound_; }
-    double first() const { return flows_[0]; }
+    double first() const { return flows_[first_]; }
     double lead() const { return flows_[last_ - 1]; }
 
     double operator()(double x) const {
         double sum = 0.0;
-        for (std::size_t t = last_; t-- > 0;) sum = sum * x + flows_[t];
+        for (std::size_t t = last_; t-- > first_;) sum = sum * x + flows_[t];
         return sum;
     }
 
@@ -88,6 +89,7 @@ public:
 
 private:
     std::array<double, kFlows> flows_;
+    std::size_t first_ = 0;
     std::size_t last_ = kFlows;
     double x_bound_ = 0.0;
 };
@@ -104,13 +106,13 @@ double distance_from_start(double lo, double hi) {
     return 0.0;
 }
 
-// When CF0 and the last non-zero flow differ in sign the polynomial changes
-// sign between x = 0 and the bound, so bisection there finds a rate above -1.
-// When they agree an even number of roots (maybe none) lies in between: a
-// grid over x in [0, bound], every rate above 1 / bound - 1, looks for sign
-// changes, and of several roots the one whose bracket lies nearest the
-// starting rate of 10 % is answered, the root Newton was looking for. Two
-// roots closer together than one grid step are not seen.
+// When the first and the last non-zero flow differ in sign the polynomial
+// changes sign between x = 0 and the bound, so bisection there finds a rate
+// above -1. When they agree an even number of roots (maybe none) lies in
+// between: a grid over x in [0, bound], every rate above 1 / bound - 1, looks
+// for sign changes, and of several roots the one whose bracket lies nearest
+// the starting rate of 10 % is answered, the root Newton was looking for.
+// Two roots closer together than one grid step are not seen.
 std::optional<double> bracketed_rate(const NpvPolynomial& poly) {
     if (!poly.has_degree()) return std::nullopt;
     if ((poly.first() < 0.0) != (poly.lead() < 0.0)) return poly.bisect(0.0, poly.x_bound());
