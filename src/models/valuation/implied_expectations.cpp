@@ -22,8 +22,9 @@ ModelResult reverse_dcf(DataRows rows) {
     // cover the price, or the cash flow is not positive, no growth below wacc
     // gives the terminal value needed: no answer.
     const double residual = price - pv;
-    const double growth = residual > 0.0 && fcf > 0.0 ? wacc - fcf / (residual * compound_factor(wacc, *years))
-                                         : std::numeric_limits<double>::quiet_NaN();
+    const double growth = residual > 0.0 && fcf > 0.0
+                              ? wacc - fcf / (residual * compound_factor(wacc, *years))
+                              : std::numeric_limits<double>::quiet_NaN();
     return ModelOutput{{"model", "reverse_dcf"}, {"implied_terminal_growth", num(growth)}, {"current_price", num(price)}};
 }
 
