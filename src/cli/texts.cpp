@@ -12,6 +12,7 @@
 #include "catalog/handle.hpp"
 #include "cli/cli.hpp"
 #include "cli/console.hpp"
+#include "models/runtime/registry.hpp"
 #include "server/settings.hpp"
 
 namespace vorak::cli {
@@ -47,14 +48,15 @@ constexpr std::string_view kHelpTail =
     "  echo '{\"model\":\"garch\",\"task\":\"forecast\",\"symbol\":\"BTC\","
     "\"data\":[{\"close\":100},{\"close\":102},{\"close\":101}]}' | vorak predict --model garch --stdin\n";
 
-constexpr std::string_view kFreeModels =
+constexpr std::string_view kListHead =
     "DevarOvived - 1500+ Financial Models\n"
     "\n"
-    "Free tier models:\n"
-    "  ols, sma, ema, moving_average, last_return, ewma_volatility,\n"
-    "  historical_volatility, sharpe_ratio, sortino_ratio, max_drawdown,\n"
-    "\n"
-    "  simple_return, bond_pricing, ytm, duration, capm\n";
+    "Free tier models:\n";
+
+// Where the tier list's names break into lines: two lines, an empty line,
+// then the last line.
+constexpr std::array<std::size_t, 3> kFreeLineEnds = {6, 10, 15};
+static_assert(kFreeLineEnds.back() == auth::free_tier_models.size());
 
 constexpr std::string_view kRunOne =
     "Run one with: vorak predict --model NAME --data '[{\"close\":100},{\"close\":101},{\"close\":102}]'\n";
@@ -98,6 +100,44 @@ std::vector<std::string> enterprise_only_names(const catalog::Catalog& catalog) 
         }
     }
     return names;
+}
+
+bool answered_by_some_module(std::string_view name) {
+    for (const models::ModuleTable* table : models::module_chain()) {
+        for (const models::ModelEntry& entry : table->entries) {
+            if (entry.name() == name) return true;
+        }
+    }
+    return false;
+}
+
+// The title and the free tier's names that some module answers; the tier
+// check opens a few more names, which no module answers.
+std::string free_models_text() {
+    std::vector<std::vector<std::string_view>> lines;
+    std::size_t begin = 0;
+    for (std::size_t end : kFreeLineEnds) {
+        auto& line = lines.emplace_back();
+        for (std::size_t i = begin; i < end; ++i) {
+            if (answered_by_some_module(auth::free_tier_models[i])) line.push_back(auth::free_tier_models[i]);
+        }
+        begin = end;
+    }
+    std::size_t remaining = 0;
+    for (const auto& line : lines) remaining += line.size();
+    std::string text(kListHead);
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        if (at + 1 == lines.size()) text += '\n';
+        if (lines[at].empty()) continue;
+        text += ' ';
+        for (std::string_view name : lines[at]) {
+            text += ' ';
+            text += name;
+            if (--remaining > 0) text += ',';
+        }
+        text += '\n';
+    }
+    return text;
 }
 
 }  // namespace
@@ -148,7 +188,7 @@ std::string help_text(const catalog::Catalog* catalog) {
 }
 
 std::string model_list_text(const catalog::Result<catalog::Catalog>& catalog) {
-    std::string text(kFreeModels);
+    std::string text = free_models_text();
     text += '\n';
     if (!catalog) {
         text += "No catalog available, so only the free tier is listed: " + catalog.error() + "\n";

@@ -18,8 +18,9 @@ catalog::Result<catalog::Catalog> load_console_catalog();
 // limits that the tier check enforces when there is no catalog.
 std::string help_text(const catalog::Catalog* catalog);
 
-// The free-tier names, then what the other tiers add: every family of the
-// catalog with its names, and the names that only Enterprise may run.
+// The free-tier names that some module answers, then what the other tiers
+// add: every family of the catalog with its names, and the names that only
+// Enterprise may run.
 // Without a catalog, one line saying why in their place.
 std::string model_list_text(const catalog::Result<catalog::Catalog>& catalog);
 

@@ -65,10 +65,10 @@ const std::string free_models_text =
     "DevarOvived - 1500+ Financial Models\n"
     "\n"
     "Free tier models:\n"
-    "  ols, sma, ema, moving_average, last_return, ewma_volatility,\n"
+    "  ols, sma, ewma_volatility,\n"
     "  historical_volatility, sharpe_ratio, sortino_ratio, max_drawdown,\n"
     "\n"
-    "  simple_return, bond_pricing, ytm, duration, capm\n";
+    "  bond_pricing, ytm, duration, capm\n";
 
 const std::string not_found = "model '{}' not found in data/information valuation";
 
@@ -196,6 +196,15 @@ TEST(CommandLine, StdinRequestReplacesTheOptions) {
                                  R"({"task":"text","model":"black_scholes_merton","symbol":"S","data":[]})");
     EXPECT_EQ(empty.status, 0) << empty.err;
     EXPECT_EQ(answer_of(empty)["rows_received"], 0);
+}
+
+// Whole periods are written as reals like the appraisal's other figures (the
+// model cases accept an integer where a real is expected).
+TEST(CommandLine, PaybackPeriodsAreWrittenAsReals) {
+    const auto outcome = run_vorak({"predict", "--model", "payback", "--data", "[]"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("\"payback_period\": 3.0,"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("\"discounted_payback\": 4.0,"), std::string::npos) << outcome.out;
 }
 
 TEST(CommandLine, EmptyDataRunsTheModelWithNoRows) {

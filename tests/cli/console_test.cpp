@@ -22,6 +22,7 @@
 #include "cli/runtime.hpp"
 #include "cli/texts.hpp"
 #include "common/temp_dir.hpp"
+#include "models/runtime/run_model.hpp"
 
 namespace vorak::cli {
 namespace {
@@ -34,10 +35,10 @@ const std::string free_list =
     "DevarOvived - 1500+ Financial Models\n"
     "\n"
     "Free tier models:\n"
-    "  ols, sma, ema, moving_average, last_return, ewma_volatility,\n"
+    "  ols, sma, ewma_volatility,\n"
     "  historical_volatility, sharpe_ratio, sortino_ratio, max_drawdown,\n"
     "\n"
-    "  simple_return, bond_pricing, ytm, duration, capm\n";
+    "  bond_pricing, ytm, duration, capm\n";
 
 nlohmann::json shipped_catalog() {
     std::ifstream file(std::string(VORAK_SOURCE_DIR) + "/models/catalog.json");
@@ -132,6 +133,26 @@ TEST(ModelList, EveryCatalogFamilyWithItsNamesThenTheEnterpriseOnes) {
     EXPECT_EQ(list.tail, (std::vector<std::string>{
                              "Run one with: vorak predict --model NAME --data "
                              "'[{\"close\":100},{\"close\":101},{\"close\":102}]'"}));
+}
+
+// The free tier lists what a free caller can run: each listed name is
+// answered by a module (capm fails only for want of data), and the names the
+// tier check opens but no module answers are left out.
+TEST(ModelList, FreeTierListsOnlyAnsweredNames) {
+    std::vector<std::string> listed;
+    for (const auto& line : lines_of(free_list)) {
+        if (line.starts_with("  ")) collect_names(line, listed);
+    }
+    std::vector<std::string> left_out;
+    for (std::string_view name : auth::free_tier_models) {
+        const std::string text(name);
+        const auto answer = models::run_model(text, "forecast", {}, 1);
+        const bool unknown = !answer.ok() && answer.error().find("not found in") != std::string::npos;
+        const bool shown = std::find(listed.begin(), listed.end(), text) != listed.end();
+        EXPECT_NE(unknown, shown) << text;
+        if (unknown) left_out.push_back(text);
+    }
+    EXPECT_EQ(left_out, (std::vector<std::string>{"ema", "moving_average", "last_return", "simple_return"}));
 }
 
 TEST(ModelList, WithoutACatalogTheFreeListAndOneLineSayingWhy) {

@@ -18,8 +18,10 @@ ModelResult cf_mismatch(DataRows rows) {
 ModelResult deposit_beta(DataRows rows) {
     const double deposit_change = param_f64(rows, "deposit_rate_change", 0.01);
     const double market_change = param_f64(rows, "market_rate_change", 0.02);
-    // An unchanged or falling market rate gives no pass-through.
-    return ModelOutput{{"model", "deposit_beta"}, {"beta", num(guarded_quotient(deposit_change, market_change))}};
+    // The pass-through of a rising or a falling market rate; an unchanged one
+    // passes nothing through.
+    const double beta = market_change != 0.0 ? deposit_change / market_change : 0.0;
+    return ModelOutput{{"model", "deposit_beta"}, {"beta", num(beta)}};
 }
 
 ModelResult repricing_gap(DataRows rows) {

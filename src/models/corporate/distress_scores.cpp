@@ -132,14 +132,16 @@ ModelResult zmijewski(DataRows rows) {
 }
 
 // The score x rises with profit and falls with leverage, so the hazard is
-// e^-x: profit lowers the probability of default, leverage raises it.
+// e^-x: profit lowers the probability of default, leverage raises it. The
+// probability e^-x / (1 + e^-x) is the logistic of -x, which stays 1 where
+// the hazard overflows.
 ModelResult shumway_hazard(DataRows rows) {
     const double total_assets = param_f64(rows, "total_assets", 1000.0);
     const double a = param_f64(rows, "net_income", 30.0) / total_assets * 3.194 + 6.063;
     const double b = param_f64(rows, "total_liabilities", 600.0) / total_assets * -3.466 + a;
     const double x = (param_f64(rows, "stock_return", 0.1) - 0.015) * 0.015 + b;
     const double hazard = std::exp(-x);
-    return ModelOutput{{"model", "shumway_hazard"}, {"hazard_rate", num(hazard)}, {"probability", num(hazard / (1.0 + hazard))}};
+    return ModelOutput{{"model", "shumway_hazard"}, {"hazard_rate", num(hazard)}, {"probability", num(logistic(-x))}};
 }
 
 ModelResult fulmer(DataRows rows) {

@@ -128,13 +128,13 @@ ModelResult spot_rate(DataRows rows) {
         const double y = yields[i - 1];
         const double d = (1.0 - y * annuity) / (1.0 + y);
         annuity += d;
+        // A factor that is not a positive number ends the curve: later rates rest on it.
+        broken = broken || !(d > 0.0 && std::isfinite(d));
         if (i == 1) {
             // One period: the spot rate is the yield, whatever its sign.
             spots.push_back((1.0 + y) - 1.0);
             continue;
         }
-        // A factor that is not a positive number ends the curve: later rates rest on it.
-        broken = broken || !(d > 0.0 && std::isfinite(d));
         spots.push_back(broken ? std::numeric_limits<double>::quiet_NaN()
                                : std::pow(d, -1.0 / static_cast<double>(i)) - 1.0);
     }

@@ -16,7 +16,7 @@ ModelResult requires_game_definition(std::string_view asked, DataRows /*rows*/) 
 }
 
 ModelResult requires_game_dynamics(std::string_view asked, DataRows /*rows*/) {
-    return ModelError{fmt::format("model '{}' requires a definition of the game's dynamics", asked)};
+    return ModelError{fmt::format("model '{}' requires game dynamics specification", asked)};
 }
 
 }  // namespace vorak::models::game_theory

@@ -12,7 +12,7 @@ constexpr FixedAnswer kMultiObjectiveNote =
     note("multi_objective", "Multi-objective optimization requires multiple objective functions");
 // Robust, distributionally robust, Bayesian and global methods share one note.
 constexpr FixedAnswer kRobustNote =
-    note("robust_optimization", "Robust optimization requires a defined uncertainty set");
+    note("robust_optimization", "Robust optimization requires uncertainty set specification");
 
 constexpr ModelEntry kEntries[] = {
     {"gd", gradient_method_note},

@@ -35,8 +35,8 @@ ModelResult requires_search_space(std::string_view asked, DataRows /*rows*/) {
 
 ModelResult requires_problem_definition(std::string_view asked, DataRows /*rows*/) {
     return ModelError{fmt::format(
-        "model '{}' requires a problem definition: objective function, constraints, and variable bounds. The "
-        "service does not accept problem definitions.",
+        "model '{}' requires a problem specification: objective function, constraints, and variable bounds. The "
+        "service does not accept problem specifications.",
         asked)};
 }
 

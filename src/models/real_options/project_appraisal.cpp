@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "models/real_options/real_options_models.hpp"
 #include "models/runtime/readers.hpp"
@@ -19,6 +20,7 @@ namespace {
 constexpr std::size_t kFlows = 5;
 constexpr int kNewtonUpdates = 200;
 constexpr int kBisectionHalvings = 200;
+constexpr double kStartRate = 0.1;
 
 double present_value(const std::array<double, kFlows>& flows, double rate) {
     double sum = 0.0;
@@ -29,7 +31,7 @@ double present_value(const std::array<double, kFlows>& flows, double rate) {
 // Newton's method on the rate from 10 %, a fixed number of updates; it stops
 // early only where the derivative vanishes.
 double newton_rate(const std::array<double, kFlows>& flows) {
-    double rate = 0.1;
+    double rate = kStartRate;
     for (int update = 0; update < kNewtonUpdates; ++update) {
         const double base = 1.0 + rate;
         double f = 0.0;
@@ -45,42 +47,105 @@ double newton_rate(const std::array<double, kFlows>& flows) {
     return rate;
 }
 
-// With x = 1 / (1 + rate) the NPV is the polynomial sum CF_t x^t. When CF0 and
-// the last non-zero flow differ in sign it changes sign between x = 0 and
-// Cauchy's bound on its roots, so bisection finds a rate above -1.
-std::optional<double> bisected_rate(const std::array<double, kFlows>& flows) {
-    std::size_t last = kFlows;
-    while (last > 0 && flows[last - 1] == 0.0) --last;
-    if (last < 2) return std::nullopt;
-    const double lead = flows[last - 1];
-    if (!((flows[0] < 0.0 && lead > 0.0) || (flows[0] > 0.0 && lead < 0.0))) return std::nullopt;
-    double bound = 0.0;
-    for (std::size_t t = 0; t + 1 < last; ++t) bound = std::max(bound, std::abs(flows[t] / lead));
-    auto poly = [&](double x) {
-        double sum = 0.0;
-        for (std::size_t t = last; t-- > 0;) sum = sum * x + flows[t];
-        return sum;
-    };
-    double lo = 0.0;
-    double hi = 1.0 + bound;
-    const bool rising = flows[0] < 0.0;
-    for (int i = 0; i < kBisectionHalvings; ++i) {
-        const double mid = 0.5 * (lo + hi);
-        if ((poly(mid) < 0.0) == rising) lo = mid;
-        else hi = mid;
+// With x = 1 / (1 + rate) the NPV is the polynomial sum CF_t x^t. Leading
+// zero flows only add the root x = 0 (an infinite rate) and are divided out;
+// the positive roots all lie below Cauchy's bound 1 + max |CF_t / CF_last|.
+class NpvPolynomial {
+public:
+    explicit NpvPolynomial(const std::array<double, kFlows>& flows) : flows_(flows) {
+        while (last_ > 0 && flows_[last_ - 1] == 0.0) --last_;
+        while (first_ < last_ && flows_[first_] == 0.0) ++first_;
+        if (!has_degree()) return;
+        double bound = 0.0;
+        for (std::size_t t = first_; t + 1 < last_; ++t) bound = std::max(bound, std::abs(flows_[t] / lead()));
+        x_bound_ = 1.0 + bound;
     }
-    const double x = 0.5 * (lo + hi);
-    if (!(x > 0.0)) return std::nullopt;
-    return 1.0 / x - 1.0;
+
+    // False when fewer than two flows are non-zero: then there is no root.
+    bool has_degree() const { return last_ >= first_ + 2; }
+    double x_bound() const { return x_bound_; }
+    double first() const { return flows_[first_]; }
+    double lead() const { return flows_[last_ - 1]; }
+
+    double operator()(double x) const {
+        double sum = 0.0;
+        for (std::size_t t = last_; t-- > first_;) sum = sum * x + flows_[t];
+        return sum;
+    }
+
+    // Halves [lo, hi], across whose ends the polynomial changes sign, down to
+    // the root; the rate of that root, or none when it is not above -1.
+    std::optional<double> bisect(double lo, double hi) const {
+        const bool negative_at_lo = (*this)(lo) < 0.0;
+        for (int i = 0; i < kBisectionHalvings; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            if (((*this)(mid) < 0.0) == negative_at_lo) lo = mid;
+            else hi = mid;
+        }
+        const double x = 0.5 * (lo + hi);
+        if (!(x > 0.0)) return std::nullopt;
+        return 1.0 / x - 1.0;
+    }
+
+private:
+    std::array<double, kFlows> flows_;
+    std::size_t first_ = 0;
+    std::size_t last_ = kFlows;
+    double x_bound_ = 0.0;
+};
+
+constexpr int kGridSteps = 4096;
+
+// The distance of the rates 1 / x - 1 for x in [lo, hi] (lo may be 0, an
+// infinite rate) from the rate Newton starts at.
+double distance_from_start(double lo, double hi) {
+    const double low_rate = 1.0 / hi - 1.0;
+    const double high_rate = lo > 0.0 ? 1.0 / lo - 1.0 : std::numeric_limits<double>::infinity();
+    if (kStartRate < low_rate) return low_rate - kStartRate;
+    if (kStartRate > high_rate) return kStartRate - high_rate;
+    return 0.0;
 }
 
-// The first period whose running (discounted) sum is at least 0; null when
-// the five flows never pay the outlay back.
+// When the first and the last non-zero flow differ in sign the polynomial
+// changes sign between x = 0 and the bound, so bisection there finds a rate
+// above -1. When they agree an even number of roots (maybe none) lies in
+// between: a grid over x in [0, bound], every rate above 1 / bound - 1, looks
+// for sign changes, and of several roots the one whose bracket lies nearest
+// the starting rate of 10 % is answered, the root Newton was looking for.
+// Two roots closer together than one grid step are not seen.
+std::optional<double> bracketed_rate(const NpvPolynomial& poly) {
+    if (!poly.has_degree()) return std::nullopt;
+    if ((poly.first() < 0.0) != (poly.lead() < 0.0)) return poly.bisect(0.0, poly.x_bound());
+    const double step = poly.x_bound() / kGridSteps;
+    std::optional<std::pair<double, double>> nearest;
+    double nearest_distance = std::numeric_limits<double>::infinity();
+    double lo = 0.0;
+    double at_lo = poly(lo);
+    for (int i = 1; i <= kGridSteps; ++i) {
+        const double hi = i == kGridSteps ? poly.x_bound() : step * i;
+        const double at_hi = poly(hi);
+        if ((at_lo < 0.0) != (at_hi < 0.0)) {
+            const double distance = distance_from_start(lo, hi);
+            if (distance < nearest_distance) {
+                nearest_distance = distance;
+                nearest = std::pair{lo, hi};
+            }
+        }
+        lo = hi;
+        at_lo = at_hi;
+    }
+    if (!nearest) return std::nullopt;
+    return poly.bisect(nearest->first, nearest->second);
+}
+
+// The first period whose running (discounted) sum is at least 0, written as a
+// real like every other figure of the appraisal; null when the five flows
+// never pay the outlay back.
 ModelOutput payback_period(const std::array<double, kFlows>& flows, double rate) {
     double sum = 0.0;
     for (std::size_t t = 0; t < kFlows; ++t) {
         sum += flows[t] / std::pow(1.0 + rate, static_cast<double>(t));
-        if (sum >= 0.0) return ModelOutput(static_cast<std::uint64_t>(t));
+        if (sum >= 0.0) return ModelOutput(static_cast<double>(t));
     }
     return ModelOutput(nullptr);
 }
@@ -118,18 +183,28 @@ ModelResult profitability_index(DataRows rows) {
 
 ModelResult irr(DataRows rows) {
     const std::array<double, kFlows> flows = project_cash_flows(rows);
+    // The search runs on the flows scaled by a power of two near the largest
+    // magnitude: exact, the same rates, and no sum or product overflows.
+    double largest = 0.0;
+    for (double f : flows) largest = std::max(largest, std::abs(f));
+    const int exponent = largest > 0.0 && std::isfinite(largest) ? std::ilogb(largest) : 0;
+    std::array<double, kFlows> scaled{};
     double total = 0.0;
-    for (double f : flows) total += std::abs(f);
-    const double scale = std::max(1.0, total);
-    double rate = newton_rate(flows);
-    double at_rate = present_value(flows, rate);
-    const bool converged = std::isfinite(rate) && rate > -1.0 && std::abs(at_rate) <= 1e-9 * scale;
+    for (std::size_t t = 0; t < kFlows; ++t) {
+        scaled[t] = std::scalbn(flows[t], -exponent);
+        total += std::abs(scaled[t]);
+    }
+    // An NPV within 1e-9 of the flows' total (at least of 1) counts as a root.
+    const double tolerance = 1e-9 * std::max(std::scalbn(1.0, -exponent), total);
+    double rate = newton_rate(scaled);
+    const bool converged =
+        std::isfinite(rate) && rate > -1.0 && std::abs(present_value(scaled, rate)) <= tolerance;
     if (!converged) {
-        std::optional<double> fallback = bisected_rate(flows);
+        std::optional<double> fallback = bracketed_rate(NpvPolynomial(scaled));
         if (!fallback) return ModelError{"irr did not converge"};
         rate = *fallback;
-        at_rate = present_value(flows, rate);
     }
+    const double at_rate = std::scalbn(present_value(scaled, rate), exponent);
     return ModelOutput{{"model", "irr"}, {"irr", num(rate)}, {"npv_at_irr", num(at_rate)}};
 }
 

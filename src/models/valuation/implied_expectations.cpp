@@ -19,10 +19,12 @@ ModelResult reverse_dcf(DataRows rows) {
     for (std::uint64_t t = 1; t <= *years; ++t) pv += fcf / compound_factor(wacc, t);
     // The rest of the price is the terminal value fcf / (wacc - g) discounted
     // over the explicit years; solved for g. When the explicit years already
-    // cover the price, no growth gives a positive terminal value: no answer.
+    // cover the price, or the cash flow is not positive, no growth below wacc
+    // gives the terminal value needed: no answer.
     const double residual = price - pv;
-    const double growth = residual > 0.0 ? wacc - fcf / (residual * compound_factor(wacc, *years))
-                                         : std::numeric_limits<double>::quiet_NaN();
+    const double growth = residual > 0.0 && fcf > 0.0
+                              ? wacc - fcf / (residual * compound_factor(wacc, *years))
+                              : std::numeric_limits<double>::quiet_NaN();
     return ModelOutput{{"model", "reverse_dcf"}, {"implied_terminal_growth", num(growth)}, {"current_price", num(price)}};
 }
 
