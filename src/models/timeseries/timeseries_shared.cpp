@@ -56,8 +56,8 @@ bool perfectly_separated(std::span<const double> x, std::span<const double> y) {
         lo[c] = std::min(lo[c], x[i]);
         hi[c] = std::max(hi[c], x[i]);
     }
-    const bool both = lo[0] <= hi[0] && lo[1] <= hi[1];
-    return both && (hi[0] <= lo[1] || hi[1] <= lo[0]);
+    // An empty class has lo = +inf and hi = -inf, so it lies on either side.
+    return !x.empty() && (hi[0] <= lo[1] || hi[1] <= lo[0]);
 }
 
 Expected<BinaryChoiceLine> fit_binary_choice_line(std::span<const double> x, std::span<const double> y,
