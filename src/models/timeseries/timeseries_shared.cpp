@@ -1,6 +1,7 @@
 #include "models/timeseries/timeseries_shared.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <fmt/format.h>
@@ -45,6 +46,14 @@ Design lag_rows(std::span<const double> y, std::size_t p, std::size_t lo, std::s
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+double unit_scale(std::span<const double> values) {
+    double largest = 0.0;
+    for (double v : values) {
+        if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
+    }
+    return largest > 0.0 ? std::ldexp(1.0, std::ilogb(largest)) : 1.0;
 }
 
 bool perfectly_separated(std::span<const double> x, std::span<const double> y) {
