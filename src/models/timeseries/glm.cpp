@@ -2,6 +2,7 @@
 // by iteratively reweighted least squares, its negative binomial wrapper, a
 // link-labelled trend and a logit model of up-moves.
 #include <cmath>
+#include <limits>
 
 #include "models/timeseries/regression_models.hpp"
 #include "models/timeseries/timeseries_shared.hpp"
@@ -17,8 +18,22 @@ namespace {
 // is 709.8, the floor -20), so the cap leaves room for that. It stops when a
 // step moves the coefficients by less than the tolerance (relative to their
 // size).
+//
+// It also stops, with null coefficients, at the first step whose line is not
+// finite (an infinite mean or weight, or weighted sums that overflow, give a
+// NaN line), because nothing finite follows such a step: some count c is at
+// least 1 (zero counts alone keep every step finite), and within a step the
+// predictor sits on the floor, where c has the working response c e^20 - 21
+// (NaN coefficients fall to the floor at once, infinite ones a step later,
+// after overflowing means). That is
+// infinite for c above 3.7e299; otherwise the weights are equal, so the next
+// line's fitted values average the responses, at least e^20 / n - 21, and
+// exceed ln of the largest double (709.8) for n below kPoissonSwingRows: the
+// means overflow again and the steps swing between the two lines without
+// meeting the tolerance. Longer series keep all their steps.
 constexpr double kPoissonTolerance = 1e-10;
 constexpr int kPoissonMaxIterations = 1000;
+constexpr std::size_t kPoissonSwingRows = 600000;  // below e^20 / (709.8 + 21) = 663,500
 // The linear predictor is held at or above this bound so that zero counts
 // keep the weights positive.
 constexpr double kPoissonEtaFloor = -20.0;
@@ -58,6 +73,10 @@ ModelResult poisson_regression(DataRows rows) {
             z[i] = eta + (counts[i] - mu) / mu;
         }
         const WeightedLine line = weighted_line(x, z, w, n);
+        if (n < kPoissonSwingRows && !(std::isfinite(line.slope) && std::isfinite(line.intercept))) {
+            b0 = b1 = std::numeric_limits<double>::quiet_NaN();
+            break;
+        }
         const double step = std::fabs(line.intercept - b0) + std::fabs(line.slope - b1);
         b0 = line.intercept;
         b1 = line.slope;

@@ -37,9 +37,14 @@ ModelResult ols(DataRows rows) {
     const Series x = time_index(n);
     auto fit = simple_linear_regression(x, *y);
     if (!fit) return fit.failure();
+    // The residuals are summed in units of the closes' magnitude, so that
+    // their squares cannot overflow or underflow; the standard error is then
+    // scaled back.
+    const double scale = unit_scale(*y);
+    const double intercept = fit->intercept / scale, slope = fit->slope / scale;
     double ssr = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double e = (*y)[i] - fit->intercept - fit->slope * x[i];
+        const double e = (*y)[i] / scale - intercept - slope * x[i];
         ssr += e * e;
     }
     const double x_mean = mean(x);
@@ -47,7 +52,7 @@ ModelResult ols(DataRows rows) {
     for (double xi : x) sxx += (xi - x_mean) * (xi - x_mean);
     const double dof = static_cast<double>(n) - 2.0;
     const double v = ssr / dof / sxx;
-    const double t_statistic = v > 0.0 ? fit->slope / std::sqrt(v) : 0.0;
+    const double t_statistic = v > 0.0 ? slope / std::sqrt(v) : 0.0;
     const double adj = 1.0 - (static_cast<double>(n) - 1.0) * (1.0 - fit->r_squared) / dof;
     return ModelOutput{{"adj_r_squared", num(adj)},
                        {"intercept", num(fit->intercept)},
@@ -55,7 +60,7 @@ ModelResult ols(DataRows rows) {
                        {"n_observations", static_cast<std::uint64_t>(n)},
                        {"r_squared", num(fit->r_squared)},
                        {"slope", num(fit->slope)},
-                       {"std_error_slope", num(std::sqrt(v))},
+                       {"std_error_slope", num(std::sqrt(v) * scale)},
                        {"t_statistic", num(t_statistic)}};
 }
 

@@ -92,8 +92,17 @@ ModelResult noted_trend_line(DataRows rows, const char* model, const char* note)
 // y_i - intercept - slope * t_i for every i.
 Series line_residuals(const CloseTrend& data, double slope, double intercept);
 
-// 1 - SSE / SST of fitted values f against y (SST about the plain mean of y),
-// unguarded: a constant y gives a non-finite value.
+// SSE = the sum of (y_i - f_i)^2 of fitted values f against y and SST = the
+// sum of (y_i - y_mean)^2 about the plain mean, both in units of the closes'
+// magnitude (`unit_scale` of y), so that closes of any magnitude give the
+// same ratio as at scale 1.
+struct FitSquares {
+    double sse;
+    double sst;
+};
+FitSquares fit_squares(std::span<const double> y, std::span<const double> f);
+
+// 1 - SSE / SST, unguarded: a constant y gives a non-finite value.
 double fitted_r_squared(std::span<const double> y, std::span<const double> f);
 
 // The weighted least-squares line of y on t over the first m points.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "models/runtime/caps.hpp"
+#include "models/timeseries/timeseries_shared.hpp"
 
 namespace vorak::models::timeseries {
 
@@ -37,14 +38,25 @@ Series line_residuals(const CloseTrend& data, double slope, double intercept) {
     return e;
 }
 
-double fitted_r_squared(std::span<const double> y, std::span<const double> f) {
-    const double y_mean = mean(y);
-    double sse = 0.0, sst = 0.0;
+FitSquares fit_squares(std::span<const double> y, std::span<const double> f) {
+    const double scale = unit_scale(y);
+    double sum = 0.0;
+    for (double v : y) sum += v / scale;
+    const double y_mean = sum / static_cast<double>(y.size());
+    FitSquares q{0.0, 0.0};
     for (std::size_t i = 0; i < y.size(); ++i) {
-        sse += (y[i] - f[i]) * (y[i] - f[i]);
-        sst += (y[i] - y_mean) * (y[i] - y_mean);
+        const double v = y[i] / scale;
+        const double r = v - f[i] / scale;
+        const double d = v - y_mean;
+        q.sse += r * r;
+        q.sst += d * d;
     }
-    return 1.0 - sse / sst;
+    return q;
+}
+
+double fitted_r_squared(std::span<const double> y, std::span<const double> f) {
+    const FitSquares q = fit_squares(y, f);
+    return 1.0 - q.sse / q.sst;
 }
 
 WeightedLine weighted_line(std::span<const double> t, std::span<const double> y, std::span<const double> w,

@@ -114,7 +114,8 @@ ModelResult polynomial_regression(DataRows rows) {
 
     Series fitted(n);
     for (std::size_t i = 0; i < n; ++i) fitted[i] = chebyshev_value(*c, map.scaled(i));
-    const double r_squared = population_variance(data->y) > 0.0 ? fitted_r_squared(data->y, fitted) : 0.0;
+    const FitSquares squares = fit_squares(data->y, fitted);
+    const double r_squared = squares.sst > 0.0 ? 1.0 - squares.sse / squares.sst : 0.0;
     return ModelOutput{{"coefficients", num_array(raw_power_coefficients(*c, map))},
                        {"degree", *degree},
                        {"model", "polynomial_regression"},

@@ -5,16 +5,23 @@
 #include "models/runtime/caps.hpp"
 #include "models/runtime/readers.hpp"
 #include "models/timeseries/timeseries_models.hpp"
+#include "models/timeseries/timeseries_shared.hpp"
 
 namespace vorak::models::timeseries {
 
 namespace {
 
-// Root mean square of the one-step errors, over every observation.
+// Root mean square of the one-step errors, over every observation. The
+// errors are squared in units of the closes' magnitude, so that the squares
+// cannot overflow or underflow.
 double rmse_of_fits(std::span<const double> y, std::span<const double> fits) {
+    const double scale = unit_scale(y);
     double sum_sq = 0.0;
-    for (std::size_t t = 0; t < y.size(); ++t) sum_sq += (y[t] - fits[t]) * (y[t] - fits[t]);
-    return std::sqrt(sum_sq / static_cast<double>(y.size()));
+    for (std::size_t t = 0; t < y.size(); ++t) {
+        const double e = y[t] / scale - fits[t] / scale;
+        sum_sq += e * e;
+    }
+    return std::sqrt(sum_sq / static_cast<double>(y.size())) * scale;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "models/timeseries/timeseries_shared.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <fmt/format.h>
@@ -47,6 +48,14 @@ Design lag_rows(std::span<const double> y, std::size_t p, std::size_t lo, std::s
     return rows;
 }
 
+double unit_scale(std::span<const double> values) {
+    double largest = 0.0;
+    for (double v : values) {
+        if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
+    }
+    return largest > 0.0 ? std::ldexp(1.0, std::ilogb(largest)) : 1.0;
+}
+
 bool perfectly_separated(std::span<const double> x, std::span<const double> y) {
     constexpr double inf = std::numeric_limits<double>::infinity();
     double lo[2] = {inf, inf};
@@ -56,8 +65,8 @@ bool perfectly_separated(std::span<const double> x, std::span<const double> y) {
         lo[c] = std::min(lo[c], x[i]);
         hi[c] = std::max(hi[c], x[i]);
     }
-    const bool both = lo[0] <= hi[0] && lo[1] <= hi[1];
-    return both && (hi[0] <= lo[1] || hi[1] <= lo[0]);
+    // An empty class has lo = +inf and hi = -inf, so it lies on either side.
+    return !x.empty() && (hi[0] <= lo[1] || hi[1] <= lo[0]);
 }
 
 Expected<BinaryChoiceLine> fit_binary_choice_line(std::span<const double> x, std::span<const double> y,

@@ -69,21 +69,28 @@ struct StepContribution {
 using StepContributionFn = StepContribution (*)(double eta, double y);
 
 // Whether a threshold on x puts every outcome 1 on one side and every outcome
-// 0 on the other, both classes present. A tie at the threshold counts too:
-// the likelihood still rises without bound along the slope.
+// 0 on the other. A tie at the threshold counts too: the likelihood still
+// rises without bound along the slope. So does a single class (a single
+// observation included): the likelihood rises without bound along the
+// intercept. No observation at all separates nothing.
 bool perfectly_separated(std::span<const double> x, std::span<const double> y);
 
 // Fits a binary-choice line by Newton (or Fisher-scoring) steps from zero, at
 // most 50. Separated classes have no maximum-likelihood estimate: they fail
 // with "perfect separation: no maximum-likelihood estimate exists" before
 // any step. A vanishing information ends the steps with the coefficients
-// reached (one class alone, or a single observation). With early_stop the
-// fit ends on the first step below 1e-8 (|d slope| + |d intercept|);
-// without it all 50 steps run and the last must be below 1e-8. Otherwise
-// it fails with "{model} did not converge".
+// reached. With early_stop the fit ends on the first step below 1e-8
+// (|d slope| + |d intercept|); without it all 50 steps run and the last must
+// be below 1e-8. Otherwise it fails with "{model} did not converge".
 Expected<BinaryChoiceLine> fit_binary_choice_line(std::span<const double> x, std::span<const double> y,
                                                   std::string_view model, bool early_stop,
                                                   StepContributionFn contribution);
+
+// The power of two nearest below the largest finite magnitude of the values
+// (1 when every value is 0 or none is finite). Dividing by it is exact and
+// brings the values to unit magnitude, so that sums of their squares neither
+// overflow nor underflow while every ratio of such sums stays what it was.
+double unit_scale(std::span<const double> values);
 
 // The time index 0, 1, ..., n-1 as floats.
 inline Series time_index(std::size_t n) { return index_range_f64(0, n); }

@@ -5,6 +5,7 @@
 
 #include "models/runtime/caps.hpp"
 #include "models/timeseries/regression_models.hpp"
+#include "models/timeseries/timeseries_shared.hpp"
 
 namespace vorak::models::timeseries {
 
@@ -40,12 +41,15 @@ ModelResult gls(DataRows rows) {
     const std::size_t n = data->y.size();
     const Series e = line_residuals(*data, fit->slope, fit->intercept);
     const double t_mean = mean(data->t);
+    // The scores are formed in units of the closes' magnitude, so that their
+    // products cannot overflow or underflow; the error is then scaled back.
+    const double scale = unit_scale(data->y);
     Series score(n);  // d_i * e_i
     double s_tt = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         const double d = data->t[i] - t_mean;
         s_tt += d * d;
-        score[i] = d * e[i];
+        score[i] = d * (e[i] / scale);
     }
     double meat = 0.0;
     for (std::size_t i = 0; i < n; ++i) meat += score[i] * score[i];
@@ -56,7 +60,7 @@ ModelResult gls(DataRows rows) {
         for (std::size_t i = k; i < n; ++i) g += score[i] * score[i - k];
         meat += 2.0 * (1.0 - static_cast<double>(k) / (static_cast<double>(lags) + 1.0)) * g;
     }
-    return ModelOutput{{"hac_std_error", num(std::sqrt(meat) / s_tt)},
+    return ModelOutput{{"hac_std_error", num(std::sqrt(meat) / s_tt * scale)},
                        {"intercept", num(fit->intercept)},
                        {"model", "gls"},
                        {"newey_west_lag", lags},
