@@ -61,14 +61,12 @@ std::optional<db::SubscriptionChange> subscription_change(std::string_view event
     return change;
 }
 
-db::DbResult<void> apply_webhook_event(const db::DbHandle& db, const WebhookMessage& message,
-                                       std::string_view event_type, const nlohmann::json& data) {
+db::DbResult<db::WebhookOutcome> apply_webhook_event(const db::DbHandle& db, const WebhookMessage& message,
+                                                     std::string_view event_type, const nlohmann::json& data) {
     const auto change = subscription_change(event_type, data);
-    if (!change) return {};
-    auto applied = db::apply_webhook_message(db, message.digest, message.received_at,
-                                             message.received_at - kWebhookMessageMemorySeconds, *change);
-    if (!applied) return applied.failure();
-    return {};
+    if (!change) return db::WebhookOutcome::applied;
+    return db::apply_webhook_message(db, message.digest, message.received_at,
+                                     message.received_at - kWebhookMessageMemorySeconds, *change);
 }
 
 db::DbResult<void> forget_expired_webhook_messages(const db::DbHandle& db, std::int64_t now_seconds) {

@@ -9,7 +9,9 @@
 //
 // The user is the one whose stripe_customer_id is data.customer. A completed
 // checkout for a customer that no user carries yet is tied to the user named
-// by data.client_reference_id (the id the checkout parameters hand out).
+// by data.client_reference_id (the id the checkout parameters hand out),
+// provided that user carries no customer id yet; a user tied to another
+// customer keeps that link and is not changed.
 //
 // The unit applied is the signed message: the same message delivered again
 // (a replay within the time-stamp window) changes nothing the second time.
@@ -43,8 +45,8 @@ std::optional<db::SubscriptionChange> subscription_change(std::string_view event
 // fails, and then nothing is changed or recorded; an event of another type,
 // for an unknown customer, for a user without a subscription row or naming
 // no known tier succeeds and changes nothing.
-db::DbResult<void> apply_webhook_event(const db::DbHandle& db, const WebhookMessage& message,
-                                       std::string_view event_type, const nlohmann::json& data);
+db::DbResult<db::WebhookOutcome> apply_webhook_event(const db::DbHandle& db, const WebhookMessage& message,
+                                                     std::string_view event_type, const nlohmann::json& data);
 
 // Deletes the records of messages that can no longer pass the signature
 // check at `now_seconds`.

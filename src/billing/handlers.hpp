@@ -6,10 +6,13 @@
 //     GET  /subscription/usage  get_usage(db, caller)
 //     POST /billing/checkout    create_checkout(settings, caller, body), body read as records::CheckoutRequest
 //   public:
-//     POST /billing/webhook     stripe_webhook(db, settings, request): reads the body itself, since the
-//                               signature is checked on the raw bytes before they are read as JSON
+//     POST /billing/webhook     stripe_webhook(db, settings, request, console): reads the body itself, since
+//                               the signature is checked on the raw bytes before they are read as JSON
 //
 // `settings` is billing_settings_from_environment(), read once at start-up.
+
+#include <functional>
+#include <string_view>
 
 #include "auth/middleware.hpp"
 #include "billing/settings.hpp"
@@ -29,11 +32,19 @@ http::Response get_usage(const db::DbHandle& db, const auth::AuthUser& caller);
 http::Response create_checkout(const BillingSettings& settings, const auth::AuthUser& caller,
                                const records::CheckoutRequest& request);
 
+// Where the webhook writes a line for an event it acknowledges without
+// applying it.
+using ConsoleLine = std::function<void(std::string_view)>;
+
 // 415 and 413 as for every JSON body, then 400 "Invalid signature" (the body
 // is not read), then 400 / 422 for a body that is no WebhookEvent; 500 when
-// the store fails while applying the event, so that the provider delivers it
-// again; otherwise 200 {"received": true, "type": event_type}. A signed
-// message that was applied before is answered 200 and changes nothing.
-http::Response stripe_webhook(const db::DbHandle& db, const BillingSettings& settings, const http::Request& request);
+// the store fails while applying the event in a way that may pass, so that
+// the provider delivers it again; otherwise 200 {"received": true, "type":
+// event_type}. A signed message that was applied before is answered 200 and
+// changes nothing. An event that the store refuses (a subscription id that
+// another row holds) or whose checkout names a user tied to another customer
+// is answered 200, changes nothing, and gets one line on `console`.
+http::Response stripe_webhook(const db::DbHandle& db, const BillingSettings& settings, const http::Request& request,
+                              const ConsoleLine& console);
 
 }  // namespace vorak::billing

@@ -75,6 +75,13 @@ std::string error_text(sqlite3* db, int code) {
     return fmt::format("Error code {}: {}", code, code_description(code));
 }
 
+Failure::Failure(sqlite3* db, int code) : std::runtime_error(error_text(db, code)), code_(code) {
+    // The connection's extended code tells a unique column from a check, or
+    // a full disk from a read error; it is taken only when it refines `code`.
+    const int extended = db != nullptr ? sqlite3_extended_errcode(db) : code;
+    if ((extended & 0xff) == (code & 0xff)) code_ = extended;
+}
+
 std::optional<std::string> utf8_fault(std::string_view bytes) {
     const std::size_t n = bytes.size();
     std::size_t i = 0;
@@ -98,6 +105,23 @@ std::optional<std::string> utf8_fault(std::string_view bytes) {
     return std::nullopt;
 }
 
+}  // namespace vorak::db::detail
+
+namespace vorak::db {
+
+bool is_refusal(const DbError& error) noexcept {
+    switch (error.code & 0xff) {
+        case SQLITE_CONSTRAINT:
+        case SQLITE_MISMATCH:
+        case SQLITE_TOOBIG: return true;
+        default: return false;
+    }
+}
+
+}  // namespace vorak::db
+
+namespace vorak::db::detail {
+
 // ---- Statement ----
 
 Statement::~Statement() {
@@ -113,7 +137,7 @@ Statement::~Statement() {
 }
 
 void Statement::check(int code) const {
-    if (code != SQLITE_OK) throw Failure(error_text(db_, code));
+    if (code != SQLITE_OK) throw Failure(db_, code);
 }
 
 void Statement::bind_text(int index, std::string_view text) {
@@ -140,7 +164,7 @@ bool Statement::step() {
     const int code = sqlite3_step(stmt_);
     if (code == SQLITE_ROW) return true;
     if (code == SQLITE_DONE) return false;
-    throw Failure(error_text(db_, code));
+    throw Failure(db_, code);
 }
 
 void Statement::execute() {
@@ -194,9 +218,9 @@ Statement Connection::Session::prepare(const char* sql) {
     sqlite3_stmt* stmt = nullptr;
     const int code = sqlite3_prepare_v2(owner_.db_, sql, -1, &stmt, nullptr);
     if (code != SQLITE_OK) {
-        std::string text = error_text(owner_.db_, code);
+        Failure failure(owner_.db_, code);
         sqlite3_finalize(stmt);
-        throw Failure(text);
+        throw failure;
     }
     return Statement(owner_.db_, stmt, false);
 }
@@ -208,9 +232,9 @@ Statement Connection::Session::cached(const char* sql) {
     sqlite3_stmt* stmt = nullptr;
     const int code = sqlite3_prepare_v3(owner_.db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     if (code != SQLITE_OK) {
-        std::string text = error_text(owner_.db_, code);
+        Failure failure(owner_.db_, code);
         sqlite3_finalize(stmt);
-        throw Failure(text);
+        throw failure;
     }
     owner_.cache_.emplace_back(sql, stmt);
     return Statement(owner_.db_, stmt, true);
@@ -218,7 +242,7 @@ Statement Connection::Session::cached(const char* sql) {
 
 void Connection::Session::exec(const char* batch) {
     const int code = sqlite3_exec(owner_.db_, batch, nullptr, nullptr, nullptr);
-    if (code != SQLITE_OK) throw Failure(error_text(owner_.db_, code));
+    if (code != SQLITE_OK) throw Failure(owner_.db_, code);
 }
 
 // ---- Transaction ----

@@ -14,14 +14,31 @@
 
 #include <sqlite3.h>
 
+#include "db/result.hpp"
+
 namespace vorak::db::detail {
 
 // Raised inside an operation and turned into a DbError at its boundary, so
 // that every failure takes the same road out (lock released by unwinding).
 class Failure : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // A failure of the store's own, with no SQLite result code.
+    explicit Failure(const std::string& text) : std::runtime_error(text) {}
+    // What SQLite answered `code` for on `db`: its message and extended code.
+    Failure(sqlite3* db, int code);
+
+    int code() const noexcept { return code_; }
+
+private:
+    int code_ = 0;
 };
+
+// The operation's error for a failure caught at its boundary: its text, and
+// SQLite's code when it is a Failure that carries one.
+inline DbError error_of(const std::exception& failure) {
+    const auto* own = dynamic_cast<const Failure*>(&failure);
+    return DbError{failure.what(), own != nullptr ? own->code() : 0};
+}
 
 // SQLite's message for the connection, or "Error code {}: {}" when it gives none.
 std::string error_text(sqlite3* db, int code);

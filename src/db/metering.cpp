@@ -40,7 +40,7 @@ DbResult<RunCounts> count_runs(const DbHandle& db, std::string_view user_id) {
         const auto metered = db.core().meter(std::string(user_id), std::nullopt, std::nullopt, false);
         return RunCounts{metered.today, metered.month};
     } catch (const std::exception& failure) {
-        return DbError{failure.what()};
+        return detail::error_of(failure);
     }
 }
 
@@ -52,7 +52,7 @@ DbResult<Reservation> reserve_run(const DbHandle& db, std::string_view user_id, 
         if (metered.ticket != 0) reservation.ticket = RunTicket(db, std::move(user), metered.ticket);
         return reservation;
     } catch (const std::exception& failure) {
-        return DbError{failure.what()};
+        return detail::error_of(failure);
     }
 }
 

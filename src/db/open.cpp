@@ -70,7 +70,7 @@ DbResult<DbHandle> open_database(std::string_view path) {
         const char* name = sqlite3_db_filename(session.raw(), "main");
         separate_readers = name != nullptr && *name != '\0';
     } catch (const Failure& failure) {
-        return DbError{failure.what()};
+        return detail::error_of(failure);
     }
     auto core = std::make_shared<detail::Core>(std::move(writer), file, separate_readers);
     return DbHandle(std::make_shared<detail::Store>(std::move(core)));

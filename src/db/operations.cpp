@@ -34,7 +34,7 @@ auto run_with(Acquire&& acquire, Body&& body) -> BodyResult<Body> {
             return body(session);
         }
     } catch (const std::exception& failure) {
-        return DbError{failure.what()};
+        return detail::error_of(failure);
     }
 }
 
@@ -116,32 +116,40 @@ void write_subscription(Connection::Session& session, std::string_view user_id, 
     statement.execute();
 }
 
-// The id of the user who carries the change's customer id; failing that,
-// the claimant, once the customer id is stored on it. None: nobody to change.
-std::optional<std::string> subscriber_of(Connection::Session& session, const SubscriptionChange& change) {
+// Whom a change is for: the user who carries its customer id; failing that,
+// the claimant, once the customer id is stored on it. No user id: nobody to
+// change, and `claim_refused` when the claimant carries another customer id.
+struct Subscriber {
+    std::optional<std::string> user_id;
+    bool claim_refused = false;
+};
+
+Subscriber subscriber_of(Connection::Session& session, const SubscriptionChange& change) {
     Statement found = cached_with_key(session, sql::kFindUserByStripeCustomer, change.customer_id);
-    if (found.step()) return found.text(0);
-    if (!change.claimant_user_id) return std::nullopt;
-    Statement claim = session.prepare(sql::kSetStripeCustomerId);
+    if (found.step()) return {found.text(0)};
+    if (!change.claimant_user_id) return {};
+    Statement claim = session.prepare(sql::kClaimStripeCustomerId);
     claim.bind_text(1, *change.claimant_user_id);
     claim.bind_text(2, change.customer_id);
     claim.execute();
-    if (sqlite3_changes(session.raw()) == 0) return std::nullopt;
-    return change.claimant_user_id;
+    if (sqlite3_changes(session.raw()) > 0) return {change.claimant_user_id};
+    return {std::nullopt, cached_with_key(session, sql::kUserExists, *change.claimant_user_id).step()};
 }
 
-void apply_subscription_change(Connection::Session& session, const SubscriptionChange& change) {
-    const auto user_id = subscriber_of(session, change);
-    if (!user_id) return;
+WebhookOutcome apply_subscription_change(Connection::Session& session, const SubscriptionChange& change) {
+    const auto [user_id, claim_refused] = subscriber_of(session, change);
+    if (claim_refused) return WebhookOutcome::claim_refused;
+    if (!user_id) return WebhookOutcome::applied;
     std::string tier;
     if (change.tier) {
         tier = *change.tier;
     } else {
         auto current = read_current_subscription(session, *user_id);
-        if (!current) return;  // a user without a subscription row is left without one
+        if (!current) return WebhookOutcome::applied;  // a user without a subscription row is left without one
         tier = std::move(current->tier);
     }
     write_subscription(session, *user_id, tier, change.stripe_sub_id, change.period_start, change.period_end);
+    return WebhookOutcome::applied;
 }
 
 void forget_webhook_messages(Connection::Session& session, std::int64_t before_seconds) {
@@ -271,12 +279,13 @@ DbResult<bool> set_stripe_customer_id(const DbHandle& db, std::string_view user_
     });
 }
 
-DbResult<bool> apply_webhook_message(const DbHandle& db, std::string_view digest, std::int64_t now_seconds,
-                                     std::int64_t forget_before_seconds, const SubscriptionChange& change) {
+DbResult<WebhookOutcome> apply_webhook_message(const DbHandle& db, std::string_view digest,
+                                               std::int64_t now_seconds, std::int64_t forget_before_seconds,
+                                               const SubscriptionChange& change) {
     return run(db, [&](Connection::Session& session) {
         detail::Transaction transaction(session);
-        if (cached_with_key(session, sql::kFindWebhookMessage, digest).step()) return false;
-        apply_subscription_change(session, change);
+        if (cached_with_key(session, sql::kFindWebhookMessage, digest).step()) return WebhookOutcome::seen_before;
+        const WebhookOutcome outcome = apply_subscription_change(session, change);
         {
             Statement record = session.cached(sql::kRecordWebhookMessage);
             record.bind_text(1, digest);
@@ -285,7 +294,7 @@ DbResult<bool> apply_webhook_message(const DbHandle& db, std::string_view digest
         }
         forget_webhook_messages(session, forget_before_seconds);
         transaction.commit();
-        return true;
+        return outcome;
     });
 }
 

@@ -76,8 +76,8 @@ DbResult<bool> set_stripe_customer_id(const DbHandle& db, std::string_view user_
 // who carries `customer_id`.
 struct SubscriptionChange {
     std::string customer_id;
-    // When no user carries the customer id: the user with this id (if any)
-    // takes it and is changed.
+    // When no user carries the customer id: the user with this id takes it
+    // and is changed, provided it carries no customer id yet.
     std::optional<std::string> claimant_user_id{};
     // None: the tier of the user's newest row is written back, and a user
     // without a subscription row is left without one.
@@ -88,12 +88,18 @@ struct SubscriptionChange {
     std::optional<std::string> period_end{};
 };
 
+// What became of a webhook message that the store did not fail on.
+enum class WebhookOutcome {
+    applied,        // changed what it asks for (or found nobody to change), and recorded
+    seen_before,    // recorded before: nothing changed
+    claim_refused,  // the claimant carries another customer id: nothing changed, recorded
+};
+
 // Applies a signed webhook message at most once. `digest` names the message;
 // it is recorded with `now_seconds` in the same transaction as the change,
-// so a message is either applied and recorded or neither. Answers false, and
-// changes nothing, when the digest is already recorded. Records applied
+// so a message is either applied and recorded or neither. Records applied
 // before `forget_before_seconds` are deleted on the way.
-DbResult<bool> apply_webhook_message(const DbHandle& db, std::string_view digest, std::int64_t now_seconds,
+DbResult<WebhookOutcome> apply_webhook_message(const DbHandle& db, std::string_view digest, std::int64_t now_seconds,
                                      std::int64_t forget_before_seconds, const SubscriptionChange& change);
 
 // Deletes the records of webhook messages applied before that time.

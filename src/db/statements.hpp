@@ -124,6 +124,10 @@ inline constexpr const char* kMonthlyUsageByModel =
 // Used by set_stripe_customer_id, which lets a completed checkout tie the
 // payment provider's customer to the user who paid.
 inline constexpr const char* kSetStripeCustomerId = "UPDATE users SET stripe_customer_id = ?2 WHERE id = ?1";
+// A completed checkout's customer id goes only to a user who carries none.
+inline constexpr const char* kClaimStripeCustomerId =
+    "UPDATE users SET stripe_customer_id = ?2 WHERE id = ?1 AND (stripe_customer_id IS NULL OR stripe_customer_id = '')";
+inline constexpr const char* kUserExists = "SELECT 1 FROM users WHERE id = ?1";
 
 // Used by apply_webhook_message: the signed webhook messages already applied,
 // by the SHA-256 of their signed payload, with the time (Unix seconds) they were applied.

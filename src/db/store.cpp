@@ -210,7 +210,7 @@ void Core::write_batch(std::vector<WriteJob>& batch, std::vector<DbResult<void>>
         try {
             session.exec("BEGIN IMMEDIATE");
         } catch (const Failure& failure) {
-            lost = DbError{failure.what()};
+            lost = error_of(failure);
         }
 
         std::unordered_set<std::string_view> stamps;
@@ -226,8 +226,8 @@ void Core::write_batch(std::vector<WriteJob>& batch, std::vector<DbResult<void>>
                 statement.execute();
                 rows[i] = sqlite3_last_insert_rowid(db);
             } catch (const Failure& failure) {
-                results[i] = DbError{failure.what()};
-                if (!in_transaction(db)) lost = DbError{failure.what()};
+                results[i] = error_of(failure);
+                if (!in_transaction(db)) lost = error_of(failure);
             }
         }
         for (auto it = stamps.begin(); it != stamps.end() && !lost; ++it) {
@@ -237,12 +237,12 @@ void Core::write_batch(std::vector<WriteJob>& batch, std::vector<DbResult<void>>
                 statement.execute();
             } catch (const Failure& failure) {
                 if (!in_transaction(db)) {
-                    lost = DbError{failure.what()};
+                    lost = error_of(failure);
                     break;
                 }
                 // Only a job that asked for nothing but the stamp hears of it.
                 for (std::size_t i = 0; i < batch.size(); ++i) {
-                    if (batch[i].user_id.empty() && batch[i].key_hash == *it) results[i] = DbError{failure.what()};
+                    if (batch[i].user_id.empty() && batch[i].key_hash == *it) results[i] = error_of(failure);
                 }
             }
         }
@@ -254,7 +254,7 @@ void Core::write_batch(std::vector<WriteJob>& batch, std::vector<DbResult<void>>
             try {
                 session.exec("COMMIT");
             } catch (const Failure& failure) {
-                lost = DbError{failure.what()};
+                lost = error_of(failure);
             }
         }
         if (lost && in_transaction(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

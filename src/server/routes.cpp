@@ -24,7 +24,10 @@ http::Router build_router(const RouteContext& context) {
              return register_account(db, body);
          })},
         {"POST", "/billing/webhook",
-         [db, billing](http::Request& request) { return billing::stripe_webhook(db, billing, request); }},
+         [db, billing, console](http::Request& request) {
+             const auto write = [&console](std::string_view line) { console->write(line); };
+             return billing::stripe_webhook(db, billing, request, write);
+         }},
     }, {}};
 
     http::RouteGroup protected_routes{{

@@ -24,8 +24,11 @@ inline std::ostream& operator<<(std::ostream& out, const Subscription& s) {
                << text(s.period_end) << "}";
 }
 
+// The store can meet a full disk: fill_disk().
 class BillingStoreTest : public db::testing::StoreTest {
 protected:
+    BillingStoreTest() : StoreTest(db::testing::Disk::can_fill) {}
+
     // A registered user (free subscription) whose customer id is `customer`
     // (none: no customer id).
     void add_customer(const std::string& user_id, const std::optional<std::string>& customer) {
@@ -48,12 +51,6 @@ protected:
     void set_subscription(const std::string& user_id, const Subscription& s) {
         auto done = db::update_subscription(db_, user_id, s.tier, s.stripe_sub_id, s.period_start, s.period_end);
         ASSERT_TRUE(done.ok()) << done.error();
-    }
-
-    // Every later write to the subscriptions table fails, as a full disk would.
-    void break_subscription_writes() {
-        raw_.exec("CREATE TRIGGER refuse_writes BEFORE UPDATE ON subscriptions "
-                  "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;");
     }
 };
 

@@ -3,7 +3,10 @@
 // service's route table wires them: the webhook public, the rest behind the
 // key check. Callers are registered through the store with real keys.
 
+#include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -31,10 +34,30 @@ http::Handler with_caller(F handler) {
     };
 }
 
-inline http::Router billing_router(const db::DbHandle& db, const BillingSettings& settings) {
+// The lines handlers write on the console, from whichever thread.
+class CapturedLines {
+public:
+    void add(std::string_view line) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines_.emplace_back(line);
+    }
+    std::vector<std::string> lines() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lines_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+inline http::Router billing_router(const db::DbHandle& db, const BillingSettings& settings,
+                                   std::shared_ptr<CapturedLines> console) {
     http::RouteGroup public_routes{
         {{"POST", "/billing/webhook",
-          [db, settings](http::Request& request) { return stripe_webhook(db, settings, request); }}},
+          [db, settings, console](http::Request& request) {
+              return stripe_webhook(db, settings, request, [&console](std::string_view line) { console->add(line); });
+          }}},
         {}};
     http::RouteGroup protected_routes{
         {
@@ -92,7 +115,7 @@ protected:
 
     void start(BillingSettings settings) {
         settings_ = std::move(settings);
-        server_ = std::make_unique<http::testing::RunningServer>(billing_router(db_, settings_));
+        server_ = std::make_unique<http::testing::RunningServer>(billing_router(db_, settings_, console_));
     }
     void start() {
         BillingSettings settings;
@@ -117,6 +140,7 @@ protected:
     }
 
     BillingSettings settings_;
+    std::shared_ptr<CapturedLines> console_ = std::make_shared<CapturedLines>();
     std::unique_ptr<http::testing::RunningServer> server_;
 };
 

@@ -158,19 +158,66 @@ TEST_F(WebhookTest, CheckoutParametersComeBackInTheCompletedCheckout) {
 
 TEST_F(WebhookTest, StoreFailureAsksForTheEventAgain) {
     start();
-    break_subscription_writes();
+    fill_disk();
     const Headers signed_once = signed_json(kSecret, deleted_);
     const Answer answer = post("/billing/webhook", signed_once, deleted_);
     EXPECT_EQ(answer.status, 500u);
     EXPECT_EQ(answer.content_type, kText);
     EXPECT_EQ(answer.body, "Could not apply the event");
     EXPECT_EQ(subscription_of("u1"), before_);
+    EXPECT_TRUE(console_->lines().empty()) << "a failure that may pass is only answered";
 
     // The failed message was not recorded as applied: delivered again, it applies.
-    raw_.exec("DROP TRIGGER refuse_writes");
+    db::testing::FullDiskVfs::instance().set_full(false);
     const Answer again = post("/billing/webhook", signed_once, deleted_);
     EXPECT_EQ(again.status, 200u) << again.body;
     EXPECT_EQ(subscription_of("u1")->tier, "free");
+}
+
+// Refusals that every delivery would meet are acknowledged, so the provider
+// stops sending them, and each leaves one line for the operator.
+TEST_F(WebhookTest, EventsThatCannotApplyAreAcknowledgedWithAConsoleLine) {
+    start();
+    add_customer("u2", "cus_2");
+    add_customer("u3", "cus_3");
+    raw_.exec("INSERT INTO subscriptions (id, user_id) VALUES ('second', 'u3')");
+    add_customer("u4", std::nullopt);
+    const auto checkout = [](const nlohmann::json& data, const char* id) {
+        nlohmann::json event{{"event_type", "checkout.session.completed"}, {"data", data}};
+        if (id != nullptr) event["id"] = id;
+        return event.dump();
+    };
+    struct Case {
+        std::string body;
+        std::string line;
+    };
+    const Case cases[] = {
+        {checkout({{"customer", "cus_2"}, {"subscription", "sub_1"}}, "evt_taken"),
+         R"([webhook] Event "evt_taken" not applied: the store refused it: )"
+         "UNIQUE constraint failed: subscriptions.stripe_sub_id"},
+        {checkout({{"customer", "cus_3"}, {"subscription", "sub_3"}}, nullptr),
+         "[webhook] Event without id not applied: the store refused it: "
+         "UNIQUE constraint failed: subscriptions.stripe_sub_id"},
+        {checkout({{"customer", "cus_new"}, {"client_reference_id", "u1"}}, "evt\nmoved"),
+         R"([webhook] Event "evt\nmoved" not applied: user "u1" already carries another customer id than "cus_new")"},
+    };
+    for (const Case& c : cases) {
+        const Answer answer = post("/billing/webhook", signed_json(kSecret, c.body), c.body);
+        EXPECT_EQ(answer.status, 200u) << c.body;
+        EXPECT_EQ(answer.body, R"({"received":true,"type":"checkout.session.completed"})") << c.body;
+    }
+    std::vector<std::string> lines;
+    for (const Case& c : cases) lines.push_back(c.line);
+    EXPECT_EQ(console_->lines(), lines);
+    EXPECT_EQ(subscription_of("u1"), before_);
+    EXPECT_EQ(raw_.value("SELECT stripe_customer_id FROM users WHERE id = 'u1'"), "cus_1");
+    EXPECT_EQ(raw_.count("SELECT COUNT(*) FROM subscriptions WHERE tier = 'free' AND stripe_sub_id IS NULL"), 4);
+
+    // An event that applies writes no line.
+    const std::string fine = checkout({{"customer", "cus_new"}, {"client_reference_id", "u4"}}, "evt_fine");
+    EXPECT_EQ(post("/billing/webhook", signed_json(kSecret, fine), fine).status, 200u);
+    EXPECT_EQ(subscription_of("u4")->tier, "pro");
+    EXPECT_EQ(console_->lines().size(), lines.size());
 }
 
 TEST_F(WebhookTest, ASignedMessageIsAppliedOnce) {

@@ -20,7 +20,11 @@ public:
     }
 
     void set_full(bool full) { full_.store(full); }
-    static std::string uri(const std::filesystem::path& file) { return "file:" + file.string() + "?vfs=" + kName; }
+    // Registers the disk on first use.
+    static std::string uri(const std::filesystem::path& file) {
+        instance();
+        return "file:" + file.string() + "?vfs=" + kName;
+    }
 
 private:
     static constexpr const char* kName = "vorak-full-disk";

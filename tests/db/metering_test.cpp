@@ -160,7 +160,10 @@ TEST(FullDisk, RunsFailWithTheStoresErrorAndTheStoreRecovers) {
     ASSERT_TRUE(reserved.ok() && reserved->ticket);
     EXPECT_EQ(record_and_wait(*db, std::move(reserved->ticket), {"u1", "ols", true, ""}).error(),
               "database or disk is full");
-    EXPECT_EQ(log_usage(*db, "u1", "ols", true).error(), "database or disk is full");
+    const auto full = log_usage(*db, "u1", "ols", true);
+    EXPECT_EQ(full.error(), "database or disk is full");
+    EXPECT_EQ(full.failure().code, SQLITE_FULL);
+    EXPECT_FALSE(is_refusal(full.failure())) << "a full disk may pass";
     disk.set_full(false);
 
     RawDb raw(file);

@@ -57,25 +57,27 @@ TEST_F(OperationsTest, ConstraintRefusalsAnswerSqliteTextsAndWriteNothing) {
     struct Case {
         const char* what;
         std::function<DbResult<void>()> run;
+        int code;           // SQLite's extended result code
         std::string error;  // whole text, or its start when `prefix`
         bool prefix = false;
     };
     const Case cases[] = {
-        {"taken e-mail", [&] { return create_user(db_, "u3", "a@example.com", ""); },
+        {"taken e-mail", [&] { return create_user(db_, "u3", "a@example.com", ""); }, SQLITE_CONSTRAINT_UNIQUE,
          "UNIQUE constraint failed: users.email"},
-        {"taken user id", [&] { return create_user(db_, "u1", "c@example.com", ""); },
+        {"taken user id", [&] { return create_user(db_, "u1", "c@example.com", ""); }, SQLITE_CONSTRAINT_PRIMARYKEY,
          "UNIQUE constraint failed: users.id"},
-        {"taken key hash", [&] { return insert_api_key(db_, "hash1", "u2", "x"); },
+        {"taken key hash", [&] { return insert_api_key(db_, "hash1", "u2", "x"); }, SQLITE_CONSTRAINT_PRIMARYKEY,
          "UNIQUE constraint failed: api_keys.key_hash"},
-        {"key of nobody", [&] { return insert_api_key(db_, "hash9", "nobody", "x"); },
+        {"key of nobody", [&] { return insert_api_key(db_, "hash9", "nobody", "x"); }, SQLITE_CONSTRAINT_FOREIGNKEY,
          "FOREIGN KEY constraint failed"},
-        {"usage of nobody", [&] { return log_usage(db_, "nobody", "garch", true); }, "FOREIGN KEY constraint failed"},
+        {"usage of nobody", [&] { return log_usage(db_, "nobody", "garch", true); }, SQLITE_CONSTRAINT_FOREIGNKEY,
+         "FOREIGN KEY constraint failed"},
         {"tier in capitals",
          [&] { return update_subscription(db_, "u1", "Pro", std::nullopt, std::nullopt, std::nullopt); },
-         "CHECK constraint failed: ", true},
+         SQLITE_CONSTRAINT_CHECK, "CHECK constraint failed: ", true},
         {"provider id of another user",
          [&] { return update_subscription(db_, "u1", "pro", "sub_2", std::nullopt, std::nullopt); },
-         "UNIQUE constraint failed: subscriptions.stripe_sub_id"},
+         SQLITE_CONSTRAINT_UNIQUE, "UNIQUE constraint failed: subscriptions.stripe_sub_id"},
     };
     const char* kState =
         "SELECT (SELECT group_concat(id || email) FROM (SELECT * FROM users ORDER BY id)),"
@@ -91,6 +93,9 @@ TEST_F(OperationsTest, ConstraintRefusalsAnswerSqliteTextsAndWriteNothing) {
         } else {
             EXPECT_EQ(result.error(), c.error) << c.what;
         }
+        // Refusals: the same call would fail the same way again.
+        EXPECT_EQ(result.failure().code, c.code) << c.what;
+        EXPECT_TRUE(is_refusal(result.failure())) << c.what;
         EXPECT_EQ(raw_.rows(kState), before) << c.what;
     }
 }

@@ -16,6 +16,7 @@
 #include "db/operations.hpp"
 
 #include "common/temp_dir.hpp"
+#include "db/full_disk_vfs.hpp"
 
 namespace vorak::db::testing {
 
@@ -74,13 +75,23 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// A store on a fresh file, with the raw connection beside it.
+// A store on a fresh file, with the raw connection beside it. Opened on
+// `Disk::can_fill`, the store writes through FullDiskVfs and meets a full
+// disk while fill_disk() is in effect (the raw connection never does).
+enum class Disk { plain, can_fill };
+
 class StoreTest : public ::testing::Test {
 protected:
-    StoreTest() : file_(dir_.file("vorak.db")), db_(open_or_die(file_)), raw_(file_) {}
+    explicit StoreTest(Disk disk = Disk::plain)
+        : file_(dir_.file("vorak.db")),
+          db_(open_or_die(disk == Disk::can_fill ? FullDiskVfs::uri(file_) : file_.string())),
+          raw_(file_) {}
+    ~StoreTest() override { FullDiskVfs::instance().set_full(false); }
 
-    static DbHandle open_or_die(const std::filesystem::path& file) {
-        auto opened = open_database(file.string());
+    static void fill_disk() { FullDiskVfs::instance().set_full(true); }
+
+    static DbHandle open_or_die(const std::string& file) {
+        auto opened = open_database(file);
         if (!opened) throw std::runtime_error(opened.error());
         return *opened;
     }

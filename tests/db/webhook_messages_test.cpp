@@ -15,14 +15,14 @@ protected:
         auto tied = set_stripe_customer_id(db_, "u1", "cus_1");
         EXPECT_TRUE(tied.ok() && *tied);
     }
-    DbResult<bool> apply(const std::string& digest, const SubscriptionChange& change, std::int64_t now = kNow) {
+    DbResult<WebhookOutcome> apply(const std::string& digest, const SubscriptionChange& change, std::int64_t now = kNow) {
         return apply_webhook_message(db_, digest, now, now - 600, change);
     }
     // True when the message was applied now; a store failure fails the test.
     bool applied(const std::string& digest, const SubscriptionChange& change, std::int64_t now = kNow) {
         auto done = apply(digest, change, now);
         if (!done) ADD_FAILURE() << digest << ": " << done.error();
-        return done && *done;
+        return done && *done == WebhookOutcome::applied;
     }
     std::string tier() { return raw_.value("SELECT tier FROM subscriptions WHERE user_id = 'u1'").value_or("?"); }
     std::vector<std::vector<std::optional<std::string>>> records() {
@@ -39,7 +39,9 @@ TEST_F(WebhookMessagesTest, AMessageIsAppliedOnceAndRecordedWithItsTime) {
 
     // Changed by another message in between, the same message again changes nothing.
     ASSERT_TRUE(applied("m2", to_free_));
-    EXPECT_FALSE(applied("m1", to_pro_));
+    const auto again = apply("m1", to_pro_);
+    ASSERT_TRUE(again.ok()) << again.error();
+    EXPECT_EQ(*again, WebhookOutcome::seen_before);
     EXPECT_EQ(tier(), "free");
 
     // A message that finds nobody to change is recorded all the same.
@@ -95,7 +97,7 @@ TEST(WebhookMessagesTable, MadeForAFileWrittenBeforeItExisted) {
     auto done = apply_webhook_message(*reopened, "m1", kNow, kNow - 600,
                                       {"cus_x", std::nullopt, "pro"});
     ASSERT_TRUE(done.ok()) << done.error();
-    EXPECT_TRUE(*done);
+    EXPECT_EQ(*done, WebhookOutcome::applied);
 }
 
 }  // namespace

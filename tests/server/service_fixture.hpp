@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "common/locked_stream.hpp"
 #include "db/store_fixture.hpp"
 #include "server/service.hpp"
 
@@ -140,7 +141,7 @@ protected:
     boost::asio::io_context io_;
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
     std::ostringstream out_;
-    std::ostringstream err_;
+    vorak::testing::LockedStream err_;  // the console: its lines may come from the service's threads
     std::unique_ptr<Service> service_;
     std::vector<std::thread> threads_;
     std::unique_ptr<db::DbHandle> db_;
