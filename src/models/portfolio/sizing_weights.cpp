@@ -73,7 +73,8 @@ ModelResult inverse_volatility(DataRows rows) {
     auto x = extract_series(rows, "close");
     if (!x) return x.failure();
     // The dispersion of the values themselves, not of their returns.
-    return ModelOutput{{"model", "inverse_volatility"}, {"weight", num(inverse_of(sample_std(*x), x->size(), largest_magnitude(*x)))}};
+    const double weight = inverse_of(sample_std(*x), x->size(), largest_magnitude(*x));
+    return ModelOutput{{"model", "inverse_volatility"}, {"weight", num(weight)}};
 }
 
 ModelResult risk_parity(DataRows rows) {

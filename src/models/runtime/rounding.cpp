@@ -28,11 +28,14 @@ bool zero_up_to_rounding(double spread, std::size_t n, double scale) {
     return std::fabs(spread) <= rounding_spread(n, scale);
 }
 
-UnitScaled unit_scaled(std::span<const double> values) {
-    UnitScaled out{Series(values.begin(), values.end()), 0};
+int unit_exponent(std::span<const double> values) {
     const double largest = largest_magnitude(values);
-    if (largest == 0.0 || !std::isfinite(largest)) return out;
-    out.exponent = std::ilogb(largest);
+    if (largest == 0.0 || !std::isfinite(largest)) return 0;
+    return std::ilogb(largest);
+}
+
+UnitScaled unit_scaled(std::span<const double> values) {
+    UnitScaled out{Series(values.begin(), values.end()), unit_exponent(values)};
     if (out.exponent == 0) return out;
     for (double& v : out.values) v = std::ldexp(v, -out.exponent);
     return out;

@@ -43,6 +43,8 @@ bool zero_up_to_rounding(double spread, std::size_t n, double scale);
 // quotient of them is that of the unscaled values. Values with no finite
 // non-zero largest magnitude (all 0, or one infinite or NaN) are kept as they
 // are, with exponent 0.
+// The exponent of that power of two (0 when there is none).
+int unit_exponent(std::span<const double> values);
 struct UnitScaled {
     Series values;
     int exponent;  // values[i] * 2^exponent is the original value
