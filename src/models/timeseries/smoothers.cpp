@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "models/runtime/caps.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 #include "models/timeseries/regression_models.hpp"
 #include "models/timeseries/timeseries_shared.hpp"
@@ -114,7 +115,9 @@ ModelResult polynomial_regression(DataRows rows) {
 
     Series fitted(n);
     for (std::size_t i = 0; i < n; ++i) fitted[i] = chebyshev_value(*c, map.scaled(i));
-    const double r_squared = population_variance(data->y) > 0.0 ? fitted_r_squared(data->y, fitted) : 0.0;
+    const double y_spread = std::sqrt(population_variance(data->y));
+    const bool varies = y_spread > 0.0 && !zero_up_to_rounding(y_spread, n, largest_magnitude(data->y));
+    const double r_squared = varies ? fitted_r_squared(data->y, fitted) : 0.0;
     return ModelOutput{{"coefficients", num_array(raw_power_coefficients(*c, map))},
                        {"degree", *degree},
                        {"model", "polynomial_regression"},
