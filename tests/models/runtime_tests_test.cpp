@@ -60,11 +60,14 @@ TEST(StatisticalTests, DickeyFullerTStatistic) {
     EXPECT_EQ(adf_t_statistic(Series{5, 5, 5, 5}).error(), "zero variance in ADF");
     // A straight line is fitted exactly: its residuals have no variation.
     EXPECT_EQ(adf_t_statistic(Series{1, 2, 3, 4}).error(), "zero variance in ADF");
-    // The regression's own failure passes through unchanged: lagged levels
-    // that differ only in the last bit vary, but not measurably against the
-    // constant column.
+    // Lagged levels that differ only in the last bit vary by rounding alone.
     const double ulp = std::nextafter(1.0, 2.0);
-    EXPECT_EQ(adf_t_statistic(Series{1, ulp, 1, ulp, 1, 3}).error(), "singular matrix");
+    EXPECT_EQ(adf_t_statistic(Series{1, ulp, 1, ulp, 1, 3}).error(), "zero variance in ADF");
+    // The regression's own failure passes through unchanged: lagged levels
+    // 100 units of rounding apart vary, but not measurably against the
+    // constant column.
+    const double near = 1.0 + 100.0 * std::numeric_limits<double>::epsilon();
+    EXPECT_EQ(adf_t_statistic(Series{1, near, 1, near, 1, 3}).error(), "singular matrix");
 }
 
 TEST(StatisticalTests, LjungBox) {

@@ -10,6 +10,7 @@
 #include "models/arbitrage/finite_verdicts.hpp"
 #include "models/runtime/mean_reversion.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/tests.hpp"
 
 namespace vorak::models::arbitrage {
@@ -49,7 +50,13 @@ ModelResult statistical_arbitrage(DataRows rows) {
     const Series spread = stat_arb_spread(x, y, *fit);
     const double spread_mean = mean(spread);
     const double spread_std = population_std(spread);
-    const double z = spread_std > 0.0 ? (spread.back() - spread_mean) / spread_std : 0.0;
+    // An exact hedge leaves a spread of rounding alone, at the size of its terms.
+    double terms = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        terms = std::max(terms, std::fabs(y[i]) + std::fabs(fit->slope * x[i]) + std::fabs(fit->intercept));
+    }
+    const bool flat = !(spread_std > 0.0) || zero_up_to_rounding(spread_std, n, terms);
+    const double z = flat ? 0.0 : (spread.back() - spread_mean) / spread_std;
 
     // Change of the spread on its previous level; a constant spread makes
     // this regression fail, which only means there is no reversion to time.

@@ -6,6 +6,7 @@
 
 #include "models/asset_pricing/asset_pricing_models.hpp"
 #include "models/runtime/caps.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 
 namespace vorak::models::asset_pricing {
@@ -30,7 +31,9 @@ ModelResult quality_factor(DataRows rows) {
     // No loss at all counts as a small downside of 0.01; a single loss has no
     // dispersion and so yields no score.
     const double downside_vol = negatives.empty() ? 0.01 : population_std(negatives);
-    const double score = downside_vol > 0.0 ? mean_return / downside_vol : 0.0;
+    const bool flat = !(downside_vol > 0.0) ||
+                      zero_up_to_rounding(downside_vol, negatives.size(), return_term_scale(negatives));
+    const double score = flat ? 0.0 : mean_return / downside_vol;
     return ModelOutput{{"model", "quality_factor"},
                        {"downside_vol", num(downside_vol)},
                        {"interpretation", score > 0.0 ? "high quality" : "low quality"},

@@ -5,6 +5,7 @@
 
 #include "models/behavioral/behavioral_models.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 
 namespace vorak::models::behavioral {
@@ -47,8 +48,9 @@ ModelResult noise_trader(DataRows rows) {
     m4 /= static_cast<double>(r.size());
     // Plain kurtosis, 3 for normal returns; a series without spread has no
     // tails and counts as 0 both ways.
-    const double kurtosis = v > 0.0 ? m4 / (v * v) : 0.0;
-    const double excess_kurtosis = v > 0.0 ? kurtosis - 3.0 : 0.0;
+    const bool spread = v > 0.0 && !zero_up_to_rounding(s, r.size(), return_term_scale(r));
+    const double kurtosis = spread ? m4 / (v * v) : 0.0;
+    const double excess_kurtosis = spread ? kurtosis - 3.0 : 0.0;
     const double fraction = std::fmin(std::fmax(kurtosis - 3.0, 0.0) / 10.0, 1.0);
     return ModelOutput{{"excess_kurtosis", num(excess_kurtosis)},
                        {"fat_tails", kurtosis > 3.0},

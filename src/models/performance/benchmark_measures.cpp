@@ -10,6 +10,7 @@
 #include "models/performance/performance_models.hpp"
 #include "models/runtime/active_returns.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 
 namespace vorak::models::performance {
@@ -67,14 +68,18 @@ ModelResult capture(DataRows rows, Side side, std::string_view model) {
 }
 
 // True when the residual scatter is no more than the rounding of the terms
-// that formed the residuals: the line passes through every point (always so
-// for two periods), and a ratio over that scatter would be rounding noise.
-bool exact_fit(double scatter, std::span<const double> x, std::span<const double> y, const LinearFit& fit) {
+// that formed the residuals (the returns, rounded at about 1 + |r| each, the
+// intercept and the slope times the market's excess return): the line passes
+// through every point (always so for two periods), and a ratio over that
+// scatter would be rounding noise.
+bool exact_fit(double scatter, std::span<const double> x, std::span<const double> y, const LinearFit& fit,
+               double rf) {
     double scale = 0.0;
     for (std::size_t i = 0; i < x.size(); ++i) {
-        scale = std::max(scale, std::fabs(y[i]) + std::fabs(fit.intercept) + std::fabs(fit.slope * x[i]));
+        const double x_terms = 1.0 + std::fabs(rf) + std::fabs(x[i]);
+        scale = std::max(scale, 1.0 + std::fabs(y[i]) + std::fabs(fit.intercept) + std::fabs(fit.slope) * x_terms);
     }
-    return scatter <= 1e-12 * scale;
+    return zero_up_to_rounding(scatter, x.size(), scale);
 }
 
 Series weights_or_one(DataRows rows, std::string_view key) {
@@ -98,7 +103,10 @@ ModelResult information_ratio(DataRows rows) {
     const Series a = active_returns(b->returns, b->benchmark_returns);
     const double te = sample_std(a);
     const double mean_active = mean(a);
-    const double ir = te > 0.0 ? mean_active / te : 0.0;
+    // Active returns that differ only by rounding track the benchmark exactly.
+    const double scale = return_term_scale(b->returns) + return_term_scale(b->benchmark_returns);
+    const bool tracks = !(te > 0.0) || zero_up_to_rounding(te, a.size(), scale);
+    const double ir = tracks ? 0.0 : mean_active / te;
     return ModelOutput{{"model", "information_ratio"},
                        {"ir", num(ir)},
                        {"mean_active_return", num(mean_active)},
@@ -121,7 +129,7 @@ ModelResult appraisal_ratio(DataRows rows) {
     residuals.reserve(k);
     for (std::size_t i = 0; i < k; ++i) residuals.push_back(y[i] - fit->intercept - fit->slope * x[i]);
     const double s = sample_std(residuals);
-    const double appraisal = s > 0.0 && !exact_fit(s, x, y, *fit) ? fit->intercept / s : 0.0;
+    const double appraisal = s > 0.0 && !exact_fit(s, x, y, *fit, rf) ? fit->intercept / s : 0.0;
     return ModelOutput{{"model", "appraisal_ratio"}, {"alpha", num(fit->intercept)}, {"appraisal_ratio", num(appraisal)}};
 }
 

@@ -6,6 +6,7 @@
 
 #include "models/performance/performance_models.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 
 namespace vorak::models::performance {
@@ -83,8 +84,9 @@ ModelResult kelly_growth_rate(DataRows rows) {
     auto r = close_returns(rows);
     if (!r) return r.failure();
     const double var = population_variance(*r);
-    // Neither capped nor scaled.
-    const double fraction = var > 0.0 ? mean(*r) / var : 0.0;
+    // Neither capped nor scaled; 0 when the returns do not vary beyond rounding.
+    const bool no_spread = !(var > 0.0) || zero_up_to_rounding(std::sqrt(var), r->size(), return_term_scale(*r));
+    const double fraction = no_spread ? 0.0 : mean(*r) / var;
     return ModelOutput{{"model", "kelly_growth_rate"},
                        {"expectancy", num(trade_stats(*r).expectancy)},
                        {"kelly_fraction", num(fraction)}};

@@ -5,6 +5,7 @@
 #include "models/performance/performance_models.hpp"
 #include "models/runtime/readers.hpp"
 #include "models/runtime/risk.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 
 namespace vorak::models::performance {
@@ -40,7 +41,8 @@ ModelResult m2_measure(DataRows rows) {
     const double sd = sample_std(*r);
     // The benchmark volatility is taken as given, against per-period returns.
     const double bench_vol = param_f64(rows, "bench_vol", 0.15);
-    const double m2 = sd > 0.0 ? rf + (mean(*r) - rf) * bench_vol / sd : rf;
+    const bool no_spread = !(sd > 0.0) || zero_up_to_rounding(sd, r->size(), return_term_scale(*r));
+    const double m2 = no_spread ? rf : rf + (mean(*r) - rf) * bench_vol / sd;
     return ModelOutput{{"model", "m2_measure"}, {"m2", num(m2)}, {"m2_return", num(m2)}};
 }
 

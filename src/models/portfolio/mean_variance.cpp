@@ -6,6 +6,7 @@
 
 #include "models/portfolio/portfolio_models.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 
 namespace vorak::models::portfolio {
@@ -19,7 +20,8 @@ ModelResult markowitz(DataRows rows) {
     const double target_return = param_f64(rows, "target_return", m * 1.1);
     const double volatility = sample_std(*x);
     const double excess = m - rf;
-    const double sharpe = volatility > 0.0 ? excess / volatility : 0.0;
+    const bool flat = !(volatility > 0.0) || zero_up_to_rounding(volatility, x->size(), largest_magnitude(*x));
+    const double sharpe = flat ? 0.0 : excess / volatility;
     const double risk_aversion = param_f64(rows, "risk_aversion", 1.0);
     // The floor keeps constant values from dividing by zero; the weight is the
     // population variance's, unlike the reported (sample) volatility.

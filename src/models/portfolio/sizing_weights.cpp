@@ -6,6 +6,7 @@
 
 #include "models/portfolio/portfolio_models.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 
 namespace vorak::models::portfolio {
@@ -25,14 +26,23 @@ struct KellyStats {
     double fraction;  // may overflow to infinity for a tiny variance
 };
 
+// True when the values do not vary beyond the rounding they carry at `scale`
+// (or their spread is not a positive number).
+bool no_dispersion(double spread, std::size_t n, double scale) {
+    return !(spread > 0.0) || zero_up_to_rounding(spread, n, scale);
+}
+
 KellyStats kelly_stats(std::span<const double> x) {
     const double m = mean(x);
     const double var = sample_variance(x, m);
-    return {m, var, var > 0.0 ? m / var : 0.0};
+    const bool flat = no_dispersion(std::sqrt(var), x.size(), largest_magnitude(x));
+    return {m, var, flat ? 0.0 : m / var};
 }
 
-// 1 / vol, or 1 when there is no dispersion.
-double inverse_of(double vol) { return vol > 0.0 ? 1.0 / vol : 1.0; }
+// 1 / vol, or 1 when there is no dispersion (vol of n values rounded at scale).
+double inverse_of(double vol, std::size_t n, double scale) {
+    return no_dispersion(vol, n, scale) ? 1.0 : 1.0 / vol;
+}
 
 }  // namespace
 
@@ -63,7 +73,8 @@ ModelResult inverse_volatility(DataRows rows) {
     auto x = extract_series(rows, "close");
     if (!x) return x.failure();
     // The dispersion of the values themselves, not of their returns.
-    return ModelOutput{{"model", "inverse_volatility"}, {"weight", num(inverse_of(sample_std(*x)))}};
+    const double weight = inverse_of(sample_std(*x), x->size(), largest_magnitude(*x));
+    return ModelOutput{{"model", "inverse_volatility"}, {"weight", num(weight)}};
 }
 
 ModelResult risk_parity(DataRows rows) {
@@ -73,7 +84,7 @@ ModelResult risk_parity(DataRows rows) {
     return ModelOutput{{"model", "risk_parity"},
                        {"note", "Risk parity: equal risk contribution from each asset"},
                        {"volatility", num(vol)},
-                       {"weight", num(inverse_of(vol))}};
+                       {"weight", num(inverse_of(vol, r->size(), return_term_scale(*r)))}};
 }
 
 ModelResult equal_weight(DataRows /*rows*/) {

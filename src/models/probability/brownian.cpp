@@ -8,6 +8,7 @@
 
 #include "models/probability/probability_models.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 
 namespace vorak::models::probability {
@@ -114,7 +115,8 @@ ModelResult fractional_brownian_motion(DataRows rows) {
         }
         const double range = highest - lowest;
         s = population_std(r);
-        const double q = s * s > 0.0 ? range / s : 1.0;
+        const bool flat = !(s * s > 0.0) || zero_up_to_rounding(s, r.size(), return_term_scale(r));
+        const double q = flat ? 1.0 : range / s;
         if (q > 0.0) h = std::clamp(std::log(q) / std::log(static_cast<double>(n)), 0.01, 0.99);
     }
     const char* interpretation = h > 0.5   ? "persistent (trending)"

@@ -5,6 +5,7 @@
 
 #include "models/probability/probability_models.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 
 namespace vorak::models::probability {
@@ -56,7 +57,8 @@ ModelResult bayesian(DataRows rows) {
     const double m = mean(*r);
     const double v = population_variance(*r);
     // A series without spread carries no variance to weigh the sample by.
-    const double known_variance = v > 0.0 ? v : 1.0;
+    const bool spread = v > 0.0 && !zero_up_to_rounding(std::sqrt(v), r->size(), return_term_scale(*r));
+    const double known_variance = spread ? v : 1.0;
     const double n = static_cast<double>(r->size());
     const double p0 = 1.0 / (s0 * s0);
     const double pv = 1.0 / (p0 + n / known_variance);

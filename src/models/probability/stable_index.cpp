@@ -9,6 +9,7 @@
 #include "models/probability/probability_models.hpp"
 #include "models/runtime/readers.hpp"
 #include "models/runtime/risk.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/sorting.hpp"
 #include "models/runtime/statistics.hpp"
 
@@ -71,7 +72,8 @@ ModelResult stable_levy(DataRows rows) {
     // marks a heavier right tail.
     const std::span<const double> upper = std::span<const double>(s).subspan(9 * n / 10);
     bool beta_positive = false;
-    if (upper.size() >= 2 && population_variance(upper) > 0.0) {
+    if (upper.size() >= 2 && population_variance(upper) > 0.0 &&
+        !zero_up_to_rounding(population_std(upper), upper.size(), return_term_scale(upper))) {
         beta_positive = standardized_moment(upper, mean(upper), population_std(upper), 3) > 0.0;
     }
     return ModelOutput{{"model", "stable_levy"},

@@ -6,6 +6,7 @@
 
 #include "models/regime/regime_models.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 
 namespace vorak::models::regime {
@@ -33,7 +34,9 @@ ModelResult markov_regime_switching(DataRows rows) {
     const std::size_t n = r.size();
     if (n < 10) return ModelError{"need at least 10 data points"};
     const double m = mean(r);
-    if (population_variance(r) == 0.0) return ModelError{"zero return variance"};
+    if (zero_up_to_rounding(std::sqrt(population_variance(r)), n, return_term_scale(r))) {
+        return ModelError{"zero return variance"};
+    }
 
     const Series high = values_at_or_above_threshold(r, m);
     const Series low = values_below_threshold(r, m);

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "models/runtime/caps.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/sorting.hpp"
 #include "models/runtime/statistics.hpp"
 
@@ -98,7 +99,7 @@ double sharpe_of_series(std::span<const double> returns, double rf) {
     if (returns.size() < 2) return 0.0;
     double m = mean(returns);
     double sd = sample_std(returns);
-    if (sd == 0.0) return 0.0;
+    if (zero_up_to_rounding(sd, returns.size(), return_term_scale(returns))) return 0.0;
     return (m - rf) / sd;
 }
 
@@ -107,7 +108,9 @@ double sortino_of_series(std::span<const double> returns, double target) {
     Series below = downside_squared_deviations(returns, target);
     if (below.empty()) return 0.0;
     double dd = mean(below);
-    if (dd == 0.0) return 0.0;
+    // Returns at the target up to rounding fall short of it by nothing.
+    const double scale = return_term_scale(returns) + std::fabs(target);
+    if (zero_up_to_rounding(std::sqrt(dd), below.size(), scale)) return 0.0;
     return (m - target) / std::sqrt(dd);
 }
 

@@ -24,7 +24,11 @@ Expected<double> checked_cvar_of_series(std::span<const double> values, double c
 std::vector<std::size_t> three_sigma_outlier_indices(std::span<const double> values, double mean, double std);
 Series values_at_or_below(std::span<const double> values, double threshold);
 double max_drawdown_of_series(std::span<const double> values);
+// (mean - rf) / sample_std; 0 for fewer than two returns or a deviation that
+// is zero up to the rounding of the returns.
 double sharpe_of_series(std::span<const double> returns, double rf);
+// (mean - target) / downside deviation below target; 0 when no return lies
+// below the target or the downside deviation is zero up to rounding.
 double sortino_of_series(std::span<const double> returns, double target);
 Series downside_squared_deviations(std::span<const double> values, double target);
 

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "models/runtime/rounding.hpp"
+
 namespace vorak::models {
 
 namespace {
@@ -39,6 +41,9 @@ double scaled_norm(std::span<const double> x) {
     for (double v : x) s += (v / largest) * (v / largest);
     return largest * std::sqrt(s);
 }
+
+// sqrt(sum_of_squares / n): the root mean square of n deviations.
+double root_mean(double sum_of_squares, std::size_t n) { return std::sqrt(sum_of_squares / static_cast<double>(n)); }
 
 }  // namespace
 
@@ -82,29 +87,47 @@ Series rolling_population_std(std::span<const double> values, std::uint64_t wind
 
 Expected<LinearFit> simple_linear_regression(std::span<const double> x, std::span<const double> y) {
     if (x.size() < 2 || y.size() != x.size()) return ModelError{"x and y must have the same length >= 2"};
-    double mx = mean(x);
-    double sxx = squared_deviations(x, mx);
-    if (sxx == 0.0) return ModelError{"x variance is zero"};
-    double my = mean(y);
-    double sxy = cross_deviations(x, mx, y, my);
-    double syy = squared_deviations(y, my);
+    // On unit-scaled copies (exact powers of two), so that the sums of squares
+    // and products keep their digits at any magnitude; the same terms in the
+    // same order, so a series regressed on a copy of itself still gives slope
+    // 1 and intercept 0 exactly.
+    const UnitScaled xs = unit_scaled(x);
+    const UnitScaled ys = unit_scaled(y);
+    const std::size_t n = x.size();
+    double mx = mean(xs.values);
+    double sxx = squared_deviations(xs.values, mx);
+    if (zero_up_to_rounding(root_mean(sxx, n), n, largest_magnitude(xs.values))) {
+        return ModelError{"x variance is zero"};
+    }
+    double my = mean(ys.values);
+    double sxy = cross_deviations(xs.values, mx, ys.values, my);
+    double syy = squared_deviations(ys.values, my);
     double slope = sxy / sxx;
-    double intercept = my - mx * slope;
+    double intercept = std::ldexp(my - mx * slope, ys.exponent);
     // A constant y lies exactly on the line.
-    double r_squared = syy == 0.0 ? 1.0 : sxy * sxy / (sxx * syy);
-    return LinearFit{slope, intercept, r_squared};
+    const bool flat = zero_up_to_rounding(root_mean(syy, n), n, largest_magnitude(ys.values));
+    double r_squared = flat ? 1.0 : sxy * sxy / (sxx * syy);
+    return LinearFit{std::ldexp(slope, ys.exponent - xs.exponent), intercept, r_squared};
 }
 
 Expected<double> pearson_correlation(std::span<const double> x, std::span<const double> y) {
     if (x.size() < 2 || y.size() != x.size()) {
         return ModelError{"correlation requires same-length slices with >= 2 elements"};
     }
-    double mx = mean(x);
-    double my = mean(y);
-    double sxx = squared_deviations(x, mx);
-    double syy = squared_deviations(y, my);
-    double sxy = cross_deviations(x, mx, y, my);
-    if (sxx * syy == 0.0) return ModelError{"zero variance in correlation"};
+    // The correlation does not depend on the scale of either series: taken on
+    // unit-scaled copies, whose sums neither overflow nor underflow.
+    const UnitScaled xs = unit_scaled(x);
+    const UnitScaled ys = unit_scaled(y);
+    const std::size_t n = x.size();
+    double mx = mean(xs.values);
+    double my = mean(ys.values);
+    double sxx = squared_deviations(xs.values, mx);
+    double syy = squared_deviations(ys.values, my);
+    double sxy = cross_deviations(xs.values, mx, ys.values, my);
+    if (zero_up_to_rounding(root_mean(sxx, n), n, largest_magnitude(xs.values)) ||
+        zero_up_to_rounding(root_mean(syy, n), n, largest_magnitude(ys.values))) {
+        return ModelError{"zero variance in correlation"};
+    }
     return sxy / std::sqrt(sxx * syy);
 }
 
@@ -154,7 +177,10 @@ Expected<Series> least_squares_columns(std::vector<Series> columns, std::span<co
     // eps of least-squares solvers (n exceeds k here), widened by 16 for the
     // rounding of the reflections themselves; a NaN diagonal is no rank loss.
     const double tolerance = 16.0 * static_cast<double>(n) * std::numeric_limits<double>::epsilon();
-    Series q(y.begin(), y.end());
+    // y is unit-scaled too (by a power of two, undone on the coefficients), so
+    // that the products with it neither overflow nor underflow.
+    UnitScaled scaled_y = unit_scaled(y);
+    Series& q = scaled_y.values;
     Series diagonal(active.size(), 0.0);
     for (std::size_t r = 0; r < active.size(); ++r) {
         Series& v = columns[active[r]];
@@ -185,7 +211,9 @@ Expected<Series> least_squares_columns(std::vector<Series> columns, std::span<co
         scaled_b[r] = s / diagonal[r];
     }
     Series b(k, 0.0);
-    for (std::size_t r = 0; r < active.size(); ++r) b[active[r]] = scaled_b[r] / scale[active[r]];
+    for (std::size_t r = 0; r < active.size(); ++r) {
+        b[active[r]] = std::ldexp(scaled_b[r] / scale[active[r]], scaled_y.exponent);
+    }
     return b;
 }
 

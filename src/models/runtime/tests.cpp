@@ -3,23 +3,38 @@
 #include <algorithm>
 #include <cmath>
 
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/sorting.hpp"
 #include "models/runtime/statistics.hpp"
 
 namespace vorak::models {
 
-double jarque_bera_statistic(std::span<const double> values) {
+namespace {
+
+// The magnitude of the terms behind unit-scaled values: their own largest
+// magnitude, or the given term scale (taken to the same power of two) when
+// that is larger.
+double rounding_scale(std::span<const double> scaled, double term_scale, int exponent) {
+    return std::max(largest_magnitude(scaled), std::ldexp(term_scale, -exponent));
+}
+
+}  // namespace
+
+double jarque_bera_statistic(std::span<const double> values, double term_scale) {
     const std::size_t n = values.size();
     if (n < 2) return 0.0;
+    // The statistic does not depend on the scale of the values.
+    const UnitScaled scaled = unit_scaled(values);
+    const Series& x = scaled.values;
     const double count = static_cast<double>(n);
-    double m = mean(values);
-    double v = population_variance(values);
-    if (v == 0.0) return 0.0;
+    double m = mean(x);
+    double v = population_variance(x);
+    if (zero_up_to_rounding(std::sqrt(v), n, rounding_scale(x, term_scale, scaled.exponent))) return 0.0;
     double s = std::sqrt(v);
     double sum3 = 0.0;
     double sum4 = 0.0;
-    for (double x : values) {
-        double z = (x - m) / s;
+    for (double xi : x) {
+        double z = (xi - m) / s;
         sum3 += z * z * z;
         sum4 += (z * z) * (z * z);
     }
@@ -73,44 +88,62 @@ Series adf_residuals(std::span<const double> dy, std::span<const double> y_lag, 
     return out;
 }
 
-Expected<double> adf_t_statistic(std::span<const double> y) {
-    if (y.size() < 4) return ModelError{"need at least 4 observations for ADF test"};
+Expected<double> adf_t_statistic(std::span<const double> values) {
+    if (values.size() < 4) return ModelError{"need at least 4 observations for ADF test"};
+    // The t statistic does not depend on the scale of the series: computed on
+    // a unit-scaled copy, whose squares neither overflow nor underflow.
+    const Series y = unit_scaled(values).values;
     Series dy = first_differences(y);
-    std::span<const double> y_lag = y.first(y.size() - 1);
+    std::span<const double> y_lag = std::span<const double>(y).first(y.size() - 1);
+    const std::size_t m = y_lag.size();
     // A constant lagged level is collinear with the constant: said before the
     // regression, which would only call it singular.
     double lag_mean = mean(y_lag);
     double sxx = 0.0;
     for (double x : y_lag) sxx += (x - lag_mean) * (x - lag_mean);
-    if (sxx == 0.0) return ModelError{"zero variance in ADF"};
+    if (zero_up_to_rounding(std::sqrt(sxx / static_cast<double>(m)), m, largest_magnitude(y_lag))) {
+        return ModelError{"zero variance in ADF"};
+    }
     Expected<Series> b = ols_coefficients(adf_design_rows(y_lag), dy);
     if (!b) return b.failure();
     Series e = adf_residuals(dy, y_lag, *b);
     // The regression has two parameters, so its residuals keep m - 2 degrees
-    // of freedom (m = n - 1 residuals); deviations about their mean, which
-    // the constant makes (nearly) zero.
-    const double m = static_cast<double>(e.size());
+    // of freedom; deviations about their mean, which the constant makes
+    // (nearly) zero.
     double e_mean = mean(e);
     double sse = 0.0;
     for (double r : e) sse += (r - e_mean) * (r - e_mean);
-    double s_e = std::sqrt(sse / (m - 2.0));
-    if (s_e == 0.0) return ModelError{"zero variance in ADF"};
+    double s_e = std::sqrt(sse / (static_cast<double>(m) - 2.0));
+    // A series on a straight line (or constant differences) is fitted exactly
+    // up to the rounding of the terms of each residual, y[i+1] - y[i] - b0 -
+    // b1 y[i].
+    double term_scale = 0.0;
+    for (std::size_t i = 0; i < m; ++i) {
+        term_scale = std::max(term_scale, std::fabs(y[i + 1]) + std::fabs(y[i]) + std::fabs((*b)[0]) +
+                                              std::fabs((*b)[1] * y_lag[i]));
+    }
+    if (zero_up_to_rounding(s_e, m, term_scale)) return ModelError{"zero variance in ADF"};
     return (*b)[1] / (s_e / std::sqrt(sxx));
 }
 
-double ljung_box_statistic(std::span<const double> values, std::uint64_t lags) {
+double ljung_box_statistic(std::span<const double> values, std::uint64_t lags, double term_scale) {
     const std::size_t n = values.size();
     if (n == 0) return 0.0;
-    double m = mean(values);
+    // The autocorrelations do not depend on the scale of the values.
+    const UnitScaled scaled = unit_scaled(values);
+    const Series& x = scaled.values;
+    double m = mean(x);
     double d = 0.0;
-    for (double x : values) d += (x - m) * (x - m);
-    if (d == 0.0) return 0.0;
+    for (double xi : x) d += (xi - m) * (xi - m);
+    if (zero_up_to_rounding(std::sqrt(d / static_cast<double>(n)), n, rounding_scale(x, term_scale, scaled.exponent))) {
+        return 0.0;
+    }
     const std::size_t h = static_cast<std::size_t>(std::min<std::uint64_t>(lags, n - 1));
     if (h == 0) return 0.0;
     double sum = 0.0;
     for (std::size_t k = 1; k <= h; ++k) {
         double c = 0.0;
-        for (std::size_t t = 0; t + k < n; ++t) c += (values[t + k] - m) * (values[t] - m);
+        for (std::size_t t = 0; t + k < n; ++t) c += (x[t + k] - m) * (x[t] - m);
         double r = c / d;
         sum += r * r / static_cast<double>(n - k);
     }

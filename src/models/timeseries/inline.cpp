@@ -5,6 +5,7 @@
 
 #include "models/runtime/caps.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 #include "models/timeseries/timeseries_models.hpp"
 #include "models/timeseries/timeseries_shared.hpp"
@@ -37,22 +38,26 @@ ModelResult ols(DataRows rows) {
     const Series x = time_index(n);
     auto fit = simple_linear_regression(x, *y);
     if (!fit) return fit.failure();
-    // The residuals are summed in units of the closes' magnitude, so that
-    // their squares cannot overflow or underflow; the standard error is then
-    // scaled back.
-    const double scale = unit_scale(*y);
-    const double intercept = fit->intercept / scale, slope = fit->slope / scale;
+    // The residuals in units of a power of two near the largest close
+    // (exact), so that their squares neither overflow nor underflow; with
+    // the size of the terms each residual is rounded at.
+    const int exponent = unit_exponent(*y);
     double ssr = 0.0;
+    double terms = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double e = (*y)[i] / scale - intercept - slope * x[i];
+        const double e = std::ldexp((*y)[i] - fit->intercept - fit->slope * x[i], -exponent);
         ssr += e * e;
+        const double size = std::fabs((*y)[i]) + std::fabs(fit->intercept) + std::fabs(fit->slope * x[i]);
+        terms = std::max(terms, std::ldexp(size, -exponent));
     }
     const double x_mean = mean(x);
     double sxx = 0.0;
     for (double xi : x) sxx += (xi - x_mean) * (xi - x_mean);
     const double dof = static_cast<double>(n) - 2.0;
-    const double v = ssr / dof / sxx;
-    const double t_statistic = v > 0.0 ? slope / std::sqrt(v) : 0.0;
+    const double std_error = std::ldexp(std::sqrt(ssr / dof / sxx), exponent);
+    // A line fitted exactly up to rounding leaves the slope no variance.
+    const bool exact = !(ssr > 0.0) || zero_up_to_rounding(std::sqrt(ssr / static_cast<double>(n)), n, terms);
+    const double t_statistic = exact ? 0.0 : fit->slope / std_error;
     const double adj = 1.0 - (static_cast<double>(n) - 1.0) * (1.0 - fit->r_squared) / dof;
     return ModelOutput{{"adj_r_squared", num(adj)},
                        {"intercept", num(fit->intercept)},
@@ -60,7 +65,7 @@ ModelResult ols(DataRows rows) {
                        {"n_observations", static_cast<std::uint64_t>(n)},
                        {"r_squared", num(fit->r_squared)},
                        {"slope", num(fit->slope)},
-                       {"std_error_slope", num(std::sqrt(v) * scale)},
+                       {"std_error_slope", num(std_error)},
                        {"t_statistic", num(t_statistic)}};
 }
 

@@ -4,6 +4,7 @@
 
 #include "models/runtime/caps.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 #include "models/timeseries/timeseries_models.hpp"
 #include "models/timeseries/timeseries_shared.hpp"
@@ -35,7 +36,8 @@ ModelResult arfima(DataRows rows) {
     }
     const double range = highest - lowest;
     const double sigma = count >= 2 ? std::sqrt(sum_sq / static_cast<double>(count)) : 0.0;
-    const double rescaled = sigma > 0.0 ? range / sigma : 1.0;
+    const bool flat = !(sigma > 0.0) || zero_up_to_rounding(sigma, count, return_term_scale(r));
+    const double rescaled = flat ? 1.0 : range / sigma;
     // R/S grows like N^H; the fractional difference is d = H - 1/2.
     double d = 0.0;
     if (count >= 2 && rescaled > 0.0) {

@@ -6,6 +6,7 @@
 
 #include "models/runtime/caps.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 #include "models/timeseries/siphash.hpp"
 #include "models/timeseries/timeseries_models.hpp"
@@ -119,7 +120,7 @@ ModelResult dynamic_factor(DataRows rows) {
         const double m = mean(x);
         const double sd = population_std(x);
         Series z(x.size(), 0.0);
-        if (sd > 0.0) {
+        if (sd > 0.0 && !zero_up_to_rounding(sd, x.size(), largest_magnitude(x))) {
             for (std::size_t i = 0; i < x.size(); ++i) z[i] = (x[i] - m) / sd;
         }
         return z;

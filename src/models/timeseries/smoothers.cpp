@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "models/runtime/caps.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 #include "models/timeseries/regression_models.hpp"
 #include "models/timeseries/timeseries_shared.hpp"
@@ -115,7 +116,12 @@ ModelResult polynomial_regression(DataRows rows) {
     Series fitted(n);
     for (std::size_t i = 0; i < n; ++i) fitted[i] = chebyshev_value(*c, map.scaled(i));
     const FitSquares squares = fit_squares(data->y, fitted);
-    const double r_squared = squares.sst > 0.0 ? 1.0 - squares.sse / squares.sst : 0.0;
+    // The total sum of squares is in units of unit_scale(y); closes that are
+    // constant up to rounding leave nothing to explain.
+    const double y_spread = std::sqrt(squares.sst / static_cast<double>(n));
+    const double term_scale = largest_magnitude(data->y) / unit_scale(data->y);
+    const bool varies = squares.sst > 0.0 && !zero_up_to_rounding(y_spread, n, term_scale);
+    const double r_squared = varies ? 1.0 - squares.sse / squares.sst : 0.0;
     return ModelOutput{{"coefficients", num_array(raw_power_coefficients(*c, map))},
                        {"degree", *degree},
                        {"model", "polynomial_regression"},

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "models/runtime/normal.hpp"
+#include "models/runtime/rounding.hpp"
 
 namespace vorak::models::timeseries {
 
@@ -48,13 +49,7 @@ Design lag_rows(std::span<const double> y, std::size_t p, std::size_t lo, std::s
     return rows;
 }
 
-double unit_scale(std::span<const double> values) {
-    double largest = 0.0;
-    for (double v : values) {
-        if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
-    }
-    return largest > 0.0 ? std::ldexp(1.0, std::ilogb(largest)) : 1.0;
-}
+double unit_scale(std::span<const double> values) { return std::ldexp(1.0, unit_exponent(values)); }
 
 bool perfectly_separated(std::span<const double> x, std::span<const double> y) {
     constexpr double inf = std::numeric_limits<double>::infinity();

@@ -86,8 +86,8 @@ Expected<BinaryChoiceLine> fit_binary_choice_line(std::span<const double> x, std
                                                   std::string_view model, bool early_stop,
                                                   StepContributionFn contribution);
 
-// The power of two nearest below the largest finite magnitude of the values
-// (1 when every value is 0 or none is finite). Dividing by it is exact and
+// The power of two nearest below the largest magnitude of the values (1 when
+// every value is 0 or one is not finite; the runtime's unit_exponent). Dividing by it is exact and
 // brings the values to unit magnitude, so that sums of their squares neither
 // overflow nor underflow while every ratio of such sums stays what it was.
 double unit_scale(std::span<const double> values);

@@ -5,6 +5,7 @@
 
 #include "models/runtime/caps.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 #include "models/timeseries/timeseries_models.hpp"
 #include "models/timeseries/timeseries_shared.hpp"
@@ -115,7 +116,17 @@ ModelResult vecm(DataRows rows) {
         const double level_mean = mean(level);
         double s_level = 0.0;
         for (double l : level) s_level += (l - level_mean) * (l - level_mean);
-        if (s2 > 0.0 && s_level > 0.0) adf = (*gamma)[1] / (std::sqrt(s2) / std::sqrt(s_level));
+        // An exact cointegration leaves residuals (and their regression
+        // residuals) of rounding alone, at the size of the terms that formed them.
+        double e_terms = 0.0;
+        for (std::size_t i = 0; i < m; ++i) {
+            e_terms = std::max(e_terms, std::fabs(vy[i]) + std::fabs(fit->intercept) + std::fabs(fit->slope * cx[i]));
+        }
+        double u_terms = 0.0;
+        for (double l : level) u_terms = std::max(u_terms, std::fabs((*gamma)[0]) + std::fabs((*gamma)[1] * l));
+        const bool level_varies = s_level > 0.0 && !zero_up_to_rounding(std::sqrt(s_level / count), count, e_terms);
+        const bool residuals_vary = s2 > 0.0 && !zero_up_to_rounding(std::sqrt(s2), count, 2.0 * e_terms + u_terms);
+        if (residuals_vary && level_varies) adf = (*gamma)[1] / (std::sqrt(s2) / std::sqrt(s_level));
     }
     return ModelOutput{{"adf_statistic", num(adf)},
                        {"cointegrating_intercept", num(fit->intercept)},

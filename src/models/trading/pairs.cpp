@@ -6,6 +6,7 @@
 
 #include "models/runtime/band_signal.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 #include "models/trading/trading_models.hpp"
 
@@ -32,7 +33,9 @@ ModelResult pairs_trading(DataRows rows) {
     const Series ratios = pair_price_ratios(c, p, n);
     const double hedge_ratio = mean(ratios);
     const double spread_std = sample_std(ratios);
-    const double z = spread_std > 0.0 ? (ratios.back() - hedge_ratio) / spread_std : 0.0;
+    // Ratios equal up to the rounding of each quotient have no spread.
+    const bool flat = !(spread_std > 0.0) || zero_up_to_rounding(spread_std, n, largest_magnitude(ratios));
+    const double z = flat ? 0.0 : (ratios.back() - hedge_ratio) / spread_std;
     Expected<double> correlation = pearson_correlation(c, p);
     return ModelOutput{{"model", "pairs_trading"},
                        {"hedge_ratio", num(hedge_ratio)},

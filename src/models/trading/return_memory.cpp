@@ -9,6 +9,7 @@
 #include "models/runtime/band_signal.hpp"
 #include "models/runtime/mean_reversion.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 #include "models/runtime/tests.hpp"
 #include "models/trading/trading_models.hpp"
@@ -34,7 +35,8 @@ ModelResult hurst_exponent(DataRows rows) {
         highest = std::max(highest, cumulative);
     }
     const double s = sample_std(r);
-    const double rs = s > 0.0 ? (highest - lowest) / s : 1.0;
+    const bool flat = !(s > 0.0) || zero_up_to_rounding(s, m, return_term_scale(r));
+    const double rs = flat ? 1.0 : (highest - lowest) / s;
     // One window over the whole series; constant prices give RS 1 and so H 0.
     const double h = m >= 2 && rs > 0.0
                          ? std::clamp(std::log(rs) / std::log(static_cast<double>(m)), 0.0, 1.0)

@@ -10,6 +10,7 @@
 #include "models/runtime/band_signal.hpp"
 #include "models/runtime/caps.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 #include "models/trading/trading_models.hpp"
 
@@ -52,7 +53,8 @@ ModelResult mean_reversion(DataRows rows) {
     const double ma = mean(recent);
     // A window of one value has no spread (sample_std gives 0).
     const double sd = sample_std(recent);
-    const double z = sd > 0.0 ? (close->back() - ma) / sd : 0.0;
+    const bool flat = !(sd > 0.0) || zero_up_to_rounding(sd, recent.size(), largest_magnitude(recent));
+    const double z = flat ? 0.0 : (close->back() - ma) / sd;
     return ModelOutput{{"model", "mean_reversion"},
                        {"ma", num(ma)},
                        {"std", num(sd)},

@@ -12,7 +12,7 @@ namespace {
 
 constexpr FixedAnswer kStationarity = note({}, "Stationarity test requires time series data");
 constexpr FixedAnswer kHypothesisTests =
-    note({}, "Hypothesis tests require a stated null hypothesis and sufficient data");
+    note({}, "Hypothesis tests require null hypothesis specification and sufficient data");
 constexpr FixedAnswer kCrossValidation = note("cross_validation", "Cross-validation requires model training framework");
 constexpr FixedAnswer kKpss = note("kpss", "KPSS requires critical values for interpretation");
 constexpr FixedAnswer kDrift = note({}, "Drift test requires distribution data");

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 #include "models/runtime/tests.hpp"
 #include "models/validation/validation_models.hpp"
@@ -49,7 +50,11 @@ ModelResult diebold_mariano(DataRows rows) {
     const Series d = dm_loss_differentials(*e1, *e2, n);
     const double m = mean(d);
     const double var = population_variance(d);
-    const double dm = var > 0.0 ? m / std::sqrt(var / static_cast<double>(n)) : 0.0;
+    // Each loss differential is rounded at the size of the two squared errors.
+    double scale = 0.0;
+    for (std::size_t i = 0; i < n; ++i) scale = std::max(scale, (*e1)[i] * (*e1)[i] + (*e2)[i] * (*e2)[i]);
+    const bool flat = !(var > 0.0) || zero_up_to_rounding(std::sqrt(var), n, scale);
+    const double dm = flat ? 0.0 : m / std::sqrt(var / static_cast<double>(n));
     return ModelOutput{{"model", "diebold_mariano"},
                        {"dm_statistic", num(dm)},
                        {"model1_better", dm < 0.0},

@@ -6,6 +6,7 @@
 
 #include "models/runtime/fixed_answers.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/tests.hpp"
 #include "models/validation/validation_models.hpp"
 
@@ -31,7 +32,7 @@ ModelResult note_for_close_series(DataRows rows, std::string_view model, std::st
 ModelResult ljung_box(DataRows rows) {
     Expected<Series> returns = close_returns(rows);
     if (!returns) return returns.failure();
-    const double q = ljung_box_statistic(*returns, kLjungBoxLags);
+    const double q = ljung_box_statistic(*returns, kLjungBoxLags, return_term_scale(*returns));
     return ModelOutput{{"model", "ljung_box"},
                        {"df", std::uint64_t{kLjungBoxLags}},
                        {"p_value", num(1.0 - chi_square_cdf(q, kLjungBoxLags))},
@@ -41,7 +42,7 @@ ModelResult ljung_box(DataRows rows) {
 ModelResult jarque_bera(DataRows rows) {
     Expected<Series> returns = close_returns(rows);
     if (!returns) return returns.failure();
-    const double jb = jarque_bera_statistic(*returns);
+    const double jb = jarque_bera_statistic(*returns, return_term_scale(*returns));
     return ModelOutput{{"model", "jarque_bera"}, {"normal", jb < kJarqueBeraCritical}, {"statistic", num(jb)}};
 }
 
