@@ -40,10 +40,13 @@ results = json.load(open(sys.argv[1]))["results"]
 loads = [float(sys.argv[2]), float(sys.argv[3])]
 processors = int(sys.argv[4])
 base = results[0]["median"]
-print(f"{'command':<60} {'median':>9} {'min':>9} {'x trivial':>10}")
+least = results[0]["min"]
+# The ratio of the minima is less disturbed by other work than that of the medians.
+print(f"{'command':<56} {'median':>9} {'x trivial':>10} {'min':>9} {'x trivial':>10}")
 for r in results:
-    name = r["command"].split("/")[-1][:60]
-    print(f"{name:<60} {r['median'] * 1e3:7.2f}ms {r['min'] * 1e3:7.2f}ms {r['median'] / base:10.2f}")
+    name = r["command"].split("/")[-1][:56]
+    print(f"{name:<56} {r['median'] * 1e3:7.2f}ms {r['median'] / base:10.2f} "
+          f"{r['min'] * 1e3:7.2f}ms {r['min'] / least:10.2f}")
 print()
 for label, r in (("--help", results[1]), ("predict", results[2])):
     ratio = r["median"] / base
