@@ -40,11 +40,17 @@ std::string reload_message(const Catalog& catalog) {
                        count_models(catalog));
 }
 
-Result<CatalogHandle> CatalogHandle::load(const std::string& path, std::ostream& out, Clock clock) {
+Result<Catalog> read_catalog_file(const std::string& path) {
     auto text = read_text_file(path);
     if (!text) return Failure{fmt::format("Failed to read catalog at {}: {}", path, text.error())};
     auto catalog = parse_catalog(*text);
     if (!catalog) return Failure{fmt::format("Failed to parse catalog JSON: {}", catalog.error())};
+    return catalog;
+}
+
+Result<CatalogHandle> CatalogHandle::load(const std::string& path, std::ostream& out, Clock clock) {
+    auto catalog = read_catalog_file(path);
+    if (!catalog) return catalog.failure();
     const std::uint64_t loaded_at = unix_seconds(clock());
     out << loaded_line(*catalog, path) + "\n" << std::flush;
     return CatalogHandle(std::make_shared<State>(std::move(*catalog), path, loaded_at, std::move(clock)));

@@ -25,15 +25,18 @@ std::uint64_t seconds_since(std::uint64_t loaded_at, std::chrono::system_clock::
 std::string loaded_line(const Catalog& catalog, const std::string& path);
 std::string reload_message(const Catalog& catalog);
 
+// Reads and parses the file at `path`. Fails with "Failed to read catalog at
+// {}: {}" or "Failed to parse catalog JSON: {}".
+Result<Catalog> read_catalog_file(const std::string& path);
+
 // Copies share one state: the catalog in force, the path it was loaded from
 // and when it was read, behind one reader-writer lock. Readers hold the lock
 // only while they copy; reload reads and parses the file without it and
 // holds the write lock only for the swap.
 class CatalogHandle {
 public:
-    // Reads and parses the file at `path` and prints the "[catalog] Loaded"
-    // line on `out`. Fails with "Failed to read catalog at {}: {}" or
-    // "Failed to parse catalog JSON: {}".
+    // Reads the file at `path` as read_catalog_file does and prints the
+    // "[catalog] Loaded" line on `out`.
     static Result<CatalogHandle> load(const std::string& path, std::ostream& out = std::cout,
                                       Clock clock = std::chrono::system_clock::now);
 

@@ -4,6 +4,7 @@
 
 #include "cli/console.hpp"
 #include "cli/runtime.hpp"
+#include "models/runtime/run_model.hpp"
 #include "server/service.hpp"
 
 namespace vorak::cli {
@@ -14,6 +15,7 @@ int run_serve(Runtime& runtime, std::uint16_t port) {
     } catch (const std::exception& failure) {
         exit_with_error(std::string("Failed building the Runtime: ") + failure.what());
     }
+    models::prepare_model_index();
     return server::serve(runtime.context(), port);
 }
 

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <ostream>
 #include <set>
 
 #include <fmt/format.h>
@@ -143,13 +142,11 @@ std::string free_models_text() {
 }  // namespace
 
 catalog::Result<catalog::Catalog> load_console_catalog() {
-    std::ostream quiet(nullptr);
     const std::string fallback(server::kDefaultCatalogPath);
     const std::string path = server::environment_text("VORAK_CATALOG_PATH").value_or(fallback);
-    auto handle = catalog::CatalogHandle::load(path, quiet);
-    if (!handle && path != fallback) handle = catalog::CatalogHandle::load(fallback, quiet);
-    if (!handle) return handle.failure();
-    return handle->snapshot();
+    auto catalog = catalog::read_catalog_file(path);
+    if (!catalog && path != fallback) catalog = catalog::read_catalog_file(fallback);
+    return catalog;
 }
 
 void append_wrapped_names(std::string& out, std::string line, const std::vector<std::string>& names) {

@@ -67,8 +67,12 @@ std::span<const ModuleTable* const> module_chain();
 // dispatcher, which looks the (lower-cased) name up in that table with
 // dispatch_table. The task and the horizon are taken for the dispatcher form
 // that run_model offers; no table model reads them.
+// Every run asks all 51 modules for their tables: the linker keeps those
+// functions side by side with the rest of the start-up code, so a one-shot
+// command touches one page of them instead of one page per module.
 #define VORAK_DECLARE_MODULE(mod)                                                        \
     namespace vorak::models::mod {                                                       \
+    [[gnu::section(".text.startup.vorak_module_table")]]                                 \
     const ::vorak::models::ModuleTable& module_table();                                  \
     ::vorak::models::ModelResult dispatch(std::string_view model, std::string_view task, \
                                           ::vorak::models::DataRows rows, std::uint32_t horizon); \

@@ -16,10 +16,18 @@ namespace vorak::models {
 // a name no module accepts gets the not-found text of the last module.
 ModelResult run_model(std::string_view model, std::string_view task, DataRows rows, std::uint32_t horizon);
 
+// Builds the index of all names now rather than on the second name asked
+// for; the service calls it at start.
+void prepare_model_index();
+
+// How run_model_on finds a name: by walking the tables, or through an index
+// of all names built first. Both give the same answers.
+enum class NameLookup { scan, index };
+
 // The same walk over a chain of the caller's choosing (tests use small
 // tables of their own).
 ModelResult run_model_on(std::span<const ModuleTable* const> chain, std::string_view model,
-                         std::string_view task, DataRows rows);
+                         std::string_view task, DataRows rows, NameLookup lookup = NameLookup::scan);
 
 using ::vorak::ascii_lower;
 
