@@ -1,15 +1,15 @@
 // HTTP/1.1 connections: one request after the other, answers in request
 // order, so pipelined requests need nothing special. Message framing
 // follows RFC 9112: a body is delimited by a final chunked coding or by
-// Content-Length, never by both, and anything else is answered 400 with
-// the connection closed, so that no byte of a body is ever read as the next
-// request.
+// Content-Length, never by both, no header line is folded, and anything
+// else is answered 400 with the connection closed, so that no byte of a
+// body is ever read as the next request.
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +20,7 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/http.hpp>
 
+#include "http/body.hpp"
 #include "http/sessions.hpp"
 
 namespace vorak::http::detail {
@@ -34,6 +35,9 @@ constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 // Reads from the socket take up to this much at once, bodies included.
 constexpr std::size_t kReadChunk = 64 * 1024;
+
+// The least a read of a request's header asks for.
+constexpr std::size_t kMinRead = 1024;
 
 // How long a closing connection still reads what its client sends.
 constexpr std::chrono::milliseconds kLinger{2000};
@@ -76,6 +80,34 @@ bool badly_framed(const bhttp::request_header<>& header) {
     return !transfer_codings_end_chunked(header);
 }
 
+// Obsolete line folding (RFC 9112 section 5.2): a line of the header block
+// that begins with a space or a tab.
+bool has_obs_fold(std::string_view block) {
+    for (auto at = block.find("\r\n"); at != std::string_view::npos; at = block.find("\r\n", at + 2)) {
+        if (at + 2 < block.size() && (block[at + 2] == ' ' || block[at + 2] == '\t')) return true;
+    }
+    return false;
+}
+
+bool is_scheme(std::string_view text) {
+    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text.front()))) return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+}
+
+// The path a target names, without its query: the origin form as it
+// stands, the absolute form (RFC 9112 section 3.2.2) by what follows its
+// authority.
+std::string path_of(std::string_view target) {
+    target = target.substr(0, target.find('?'));
+    if (target.empty() || target.front() == '/') return std::string(target);
+    const auto scheme_end = target.find("://");
+    if (scheme_end == std::string_view::npos || !is_scheme(target.substr(0, scheme_end))) return std::string(target);
+    const auto slash = target.find('/', scheme_end + 3);
+    return slash == std::string_view::npos ? std::string("/") : std::string(target.substr(slash));
+}
+
 bool is_transport_end(const beast::error_code& ec) {
     return ec == bhttp::error::end_of_stream || ec == asio::error::eof || ec == asio::error::operation_aborted ||
            ec == beast::error::timeout || ec == asio::error::connection_reset || ec == bhttp::error::partial_message;
@@ -114,17 +146,51 @@ private:
     void read_header() {
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(kMaxHeaderBytes));
-        parser_->body_limit(std::numeric_limits<std::uint64_t>::max());  // the length rule is the router's; we only stop keeping bytes
+        // The 413 of a body a little too long is the route's (after its key
+        // check); past the drained length it is the connection's.
+        parser_->body_limit(kMaxDrainedBodyBytes);
         body_.clear();
         body_too_large_ = false;
-        bhttp::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            self->on_header(ec);
-        });
+        header_scanned_ = 0;
+        parse_header();
     }
+
+    std::string_view buffered() const {
+        const auto data = buffer_.cdata();
+        return {static_cast<const char*>(data.data()), data.size()};
+    }
+
+    // The parser gets the header block once all of it is here, so that its
+    // raw lines can be checked first.
+    void parse_header() {
+        const std::string_view seen = buffered();
+        const auto end = seen.find("\r\n\r\n", header_scanned_ < 3 ? 0 : header_scanned_ - 3);
+        if (end == std::string_view::npos) {
+            if (seen.size() > kMaxHeaderBytes) return refuse(431);
+            header_scanned_ = seen.size();
+            stream_.async_read_some(buffer_.prepare(read_room()), [self = shared_from_this()](beast::error_code ec,
+                                                                                             std::size_t n) {
+                if (ec) return self->close();
+                self->buffer_.commit(n);
+                self->parse_header();
+            });
+            return;
+        }
+        const std::string_view block = seen.substr(0, end + 4);
+        if (has_obs_fold(block)) return refuse(400);
+        beast::error_code ec;
+        const std::size_t used = parser_->put(asio::buffer(block.data(), block.size()), ec);
+        buffer_.consume(used);
+        if (!ec && !parser_->is_header_done()) ec = bhttp::error::bad_version;  // a block the parser would not end
+        on_header(ec);
+    }
+
+    // What the next read may fill: the buffer's free room, at least a little.
+    std::size_t read_room() const { return std::max<std::size_t>(buffer_.capacity() - buffer_.size(), kMinRead); }
 
     void on_header(beast::error_code ec) {
         if (ec == bhttp::error::header_limit) return refuse(431);
-        if (is_transport_end(ec)) return close();
+        if (ec == bhttp::error::body_limit) return refuse_too_large();
         if (ec) return refuse(400);
         const auto& header = parser_->get();
         if (badly_framed(header)) return refuse(400);
@@ -152,6 +218,7 @@ private:
         bhttp::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec == bhttp::error::need_buffer) ec = {};
             if (is_transport_end(ec)) return self->close();
+            if (ec == bhttp::error::body_limit) return self->refuse_too_large();
             if (ec) return self->refuse(400);  // a bad chunk size or chunk framing
             self->keep(self->chunk_.size() - self->parser_->get().body().size);
             self->read_body();
@@ -184,7 +251,7 @@ private:
         Request request;
         request.method = std::string(header.method_string());
         const auto target = header.target();
-        request.path = std::string(target.substr(0, target.find('?')));
+        request.path = path_of(std::string_view(target.data(), target.size()));
         for (const auto& field : header) {
             request.headers.push_back({std::string(field.name_string()), std::string(field.value())});
         }
@@ -204,6 +271,9 @@ private:
     }
 
     void refuse(unsigned status) { send(empty_response(status), 11, false); }
+
+    // A body far over the limit is not read: the connection ends with the answer.
+    void refuse_too_large() { send(payload_too_large(), parser_->get().version(), false); }
 
     void send(Response answer, unsigned version, bool keep_alive) {
         release_body();
@@ -256,6 +326,7 @@ private:
     std::array<char, kReadChunk> chunk_{};
     std::string body_;
     std::size_t held_ = 0;  // body bytes counted against the server's budget
+    std::size_t header_scanned_ = 0;  // bytes of the buffer known to hold no header end
     bool body_too_large_ = false;
 };
 

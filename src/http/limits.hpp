@@ -10,6 +10,11 @@ namespace vorak::http {
 // JSON request bodies; a longer body is refused with 413 by routes that read one.
 inline constexpr std::size_t kMaxBodyBytes = 2 * 1024 * 1024;
 
+// A body a little over kMaxBodyBytes is still read (and dropped), so that the
+// route answers it and the connection goes on; one declared or found to be
+// longer than this is answered 413 at once and its connection closed.
+inline constexpr std::size_t kMaxDrainedBodyBytes = 4 * 1024 * 1024;
+
 // Request line and headers of HTTP/1.1, header block of one HTTP/2 stream.
 inline constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
 

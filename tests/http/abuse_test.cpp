@@ -104,6 +104,17 @@ TEST(Http2Budgets, UploadsWithinTheBudgetsAreRead) {
     for (auto id : ids) EXPECT_EQ(client.stream(id).body, "102400 fits") << id;
 }
 
+// Sends a POST /echo whose header lines go on with `rest`; exactly one 400
+// must come back, then the close.
+void expect_one_400_then_close(std::uint16_t port, const std::string& rest) {
+    RawClient client(port);
+    client.send("POST /echo HTTP/1.1\r\nHost: x\r\n" + rest);
+    std::string received;
+    EXPECT_TRUE(client.closed_by_peer(&received)) << rest;
+    EXPECT_EQ(received.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << rest << received;
+    EXPECT_EQ(received.find("HTTP/1.1 ", 1), std::string::npos) << "a second answer: " << rest;
+}
+
 // RFC 9112 section 6: only a final chunked coding frames a body, never
 // beside Content-Length; anything else is 400 and the connection closes,
 // so the bytes that follow are never read as a request.
@@ -120,13 +131,47 @@ TEST(Http1Framing, TransferEncodingOtherThanAFinalChunkedIs400AndClose) {
         "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n",
     };
     for (const char* framing : framings) {
-        RawClient client(server.port());
-        client.send(std::string("POST /echo HTTP/1.1\r\nHost: x\r\n") + framing + "\r\n0\r\n\r\n" + smuggled);
-        std::string received;
-        EXPECT_TRUE(client.closed_by_peer(&received)) << framing;
-        EXPECT_EQ(received.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << framing << received;
-        EXPECT_EQ(received.find("HTTP/1.1 ", 1), std::string::npos) << "a second answer: " << framing;
+        expect_one_400_then_close(server.port(), std::string(framing) + "\r\n0\r\n\r\n" + smuggled);
     }
+}
+
+// RFC 9112 section 5.2: a folded header line is refused, so that a folded
+// Transfer-Encoding can never frame a body that another reader does not see.
+TEST(Http1Framing, ObsoleteLineFoldingIs400AndClose) {
+    RunningServer server(test_router());
+    const std::string smuggled = "GET /big HTTP/1.1\r\nHost: x\r\n\r\n";
+    const char* headers[] = {
+        "Transfer-Encoding:\r\n chunked\r\n\r\n0\r\n\r\n",
+        "Transfer-Encoding: gzip,\r\n\tchunked\r\n\r\n0\r\n\r\n",
+        "Content-Length: 0\r\nX-Note: a\r\n b\r\n\r\n",
+        "Content-Length: 0\r\n\tX-Note: a\r\n\r\n",
+    };
+    for (const char* tail : headers) expect_one_400_then_close(server.port(), tail + smuggled);
+}
+
+// A body declared or found far over the limit is not read: 413 at once,
+// then the connection closes.
+TEST(Http1Framing, BodyFarOverTheLimitIs413AtOnceAndClose) {
+    RunningServer server(test_router(), Timeouts{60s, 60s, 60s});
+    const std::string too_large = "Failed to buffer the request body: length limit exceeded";
+    for (const std::string& head : {std::string("Content-Length: 1000000000000\r\n\r\n"),
+                                   "Content-Length: " + std::to_string(kMaxDrainedBodyBytes + 1) + "\r\n\r\n",
+                                   std::string("Transfer-Encoding: chunked\r\n\r\n7FFFFFFFFFFFFFFF\r\n")}) {
+        RawClient client(server.port());
+        client.send("POST /echo HTTP/1.1\r\nHost: x\r\n" + head + "abc");
+        std::string received;
+        EXPECT_TRUE(client.closed_by_peer(&received)) << head;
+        EXPECT_EQ(received.rfind("HTTP/1.1 413 Payload Too Large\r\n", 0), 0u) << head << received;
+        EXPECT_NE(received.find(too_large), std::string::npos) << received;
+    }
+    // A chunked body is refused once it passes the drained length.
+    RawClient client(server.port());
+    client.send("POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n");
+    const std::string chunk = "100000\r\n" + std::string(1 << 20, 'a') + "\r\n";
+    for (std::size_t sent = 0; sent <= kMaxDrainedBodyBytes; sent += 1 << 20) client.send(chunk);
+    std::string received;
+    EXPECT_TRUE(client.closed_by_peer(&received));
+    EXPECT_EQ(received.rfind("HTTP/1.1 413 Payload Too Large\r\n", 0), 0u) << received.substr(0, 200);
 }
 
 TEST(Http1Framing, FinalChunkedInAnyCaseFramesTheBody) {
