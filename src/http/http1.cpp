@@ -6,7 +6,6 @@
 // body is ever read as the next request.
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -33,8 +32,11 @@ namespace {
 
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
-// Reads from the socket take up to this much at once, bodies included.
+// Reads of a body take up to this much at once.
 constexpr std::size_t kReadChunk = 64 * 1024;
+
+// An idle connection keeps a read buffer of at most this size.
+constexpr std::size_t kIdleBufferBytes = 4 * 1024;
 
 // The least a read of a request's header asks for.
 constexpr std::size_t kMinRead = 1024;
@@ -116,11 +118,7 @@ bool is_transport_end(const beast::error_code& ec) {
 class Http1Session : public std::enable_shared_from_this<Http1Session> {
 public:
     Http1Session(beast::tcp_stream stream, beast::flat_buffer buffered, std::shared_ptr<const ServerContext> context)
-        : stream_(std::move(stream)), buffer_(std::move(buffered)), context_(std::move(context)) {
-        buffer_.reserve(kReadChunk);
-    }
-
-    ~Http1Session() { release_body(); }
+        : stream_(std::move(stream)), buffer_(std::move(buffered)), context_(std::move(context)), body_(*context_) {}
 
     // The first request's time runs from the accept.
     void start() { read_header(); }
@@ -134,8 +132,9 @@ private:
             stream_.expires_after(timeouts().request);
             return read_header();
         }
+        if (buffer_.capacity() > kIdleBufferBytes) buffer_.shrink_to_fit();  // empty: all of it goes
         stream_.expires_after(timeouts().idle);
-        stream_.async_read_some(buffer_.prepare(kReadChunk), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+        stream_.async_read_some(buffer_.prepare(read_room()), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
             if (ec) return self->close();
             self->buffer_.commit(n);
             self->stream_.expires_after(self->timeouts().request);
@@ -149,8 +148,7 @@ private:
         // The 413 of a body a little too long is the route's (after its key
         // check); past the drained length it is the connection's.
         parser_->body_limit(kMaxDrainedBodyBytes);
-        body_.clear();
-        body_too_large_ = false;
+        body_.reset();
         header_scanned_ = 0;
         parse_header();
     }
@@ -194,9 +192,16 @@ private:
         if (ec) return refuse(400);
         const auto& header = parser_->get();
         if (badly_framed(header)) return refuse(400);
-        if (!parser_->is_done() && context_->bodies_full()) {
-            // The body is not read, so the connection cannot go on.
-            return send(server_busy(), header.version(), false);
+        if (!parser_->is_done()) {
+            // A declared length is taken from the budget at once, a chunked
+            // body as its chunks come. A body that cannot be held is not
+            // read, so the connection cannot go on.
+            const auto length = parser_->content_length();
+            if (length && *length > kMaxBodyBytes) {
+                body_.drop();
+            } else if (length ? !body_.reserve(*length) : context_->bodies_full()) {
+                return send(server_busy(), header.version(), false);
+            }
         }
         const auto expect = header[bhttp::field::expect];
         if (!parser_->is_done() && beast::iequals(expect, "100-continue")) {
@@ -212,38 +217,28 @@ private:
 
     void read_body() {
         if (parser_->is_done()) return dispatch();
+        if (!chunk_) {
+            // Taken while the body arrives; the socket's reads grow to match.
+            const auto length = parser_->content_length();
+            chunk_size_ = std::min<std::size_t>(kReadChunk, length ? *length : kReadChunk);
+            chunk_ = std::make_unique_for_overwrite<char[]>(chunk_size_);
+            if (buffer_.capacity() < chunk_size_) buffer_.reserve(chunk_size_);
+        }
         auto& body = parser_->get().body();
-        body.data = chunk_.data();
-        body.size = chunk_.size();
+        body.data = chunk_.get();
+        body.size = chunk_size_;
         bhttp::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec == bhttp::error::need_buffer) ec = {};
             if (is_transport_end(ec)) return self->close();
             if (ec == bhttp::error::body_limit) return self->refuse_too_large();
             if (ec) return self->refuse(400);  // a bad chunk size or chunk framing
-            self->keep(self->chunk_.size() - self->parser_->get().body().size);
+            // Bytes past the limit are dropped, so the connection stays usable.
+            const std::size_t n = self->chunk_size_ - self->parser_->get().body().size;
+            if (self->body_.add(self->chunk_.get(), n) == BodyBuffer::Added::busy) {
+                return self->send(server_busy(), self->parser_->get().version(), false);
+            }
             self->read_body();
         });
-    }
-
-    // Bytes past the limit are read and dropped, so the connection stays usable.
-    void keep(std::size_t n) {
-        if (body_too_large_) return;
-        if (body_.size() + n > kMaxBodyBytes) {
-            body_too_large_ = true;
-            release_body();
-            body_.clear();
-            body_.shrink_to_fit();
-            return;
-        }
-        body_.append(chunk_.data(), n);
-        context_->hold_body(n);
-        held_ += n;
-    }
-
-    void release_body() {
-        if (held_ == 0) return;
-        context_->release_body(held_);
-        held_ = 0;
     }
 
     void dispatch() {
@@ -255,11 +250,12 @@ private:
         for (const auto& field : header) {
             request.headers.push_back({std::string(field.name_string()), std::string(field.value())});
         }
-        request.body = std::move(body_);
-        request.body_too_large = body_too_large_;
+        request.body = body_.take();
+        request.body_too_large = body_.too_large();
         const bool keep_alive = header.keep_alive();
         const unsigned version = header.version();
         parser_.reset();
+        chunk_.reset();
 
         // The next request is not read until this one is answered, so the
         // answers keep the order of the requests.
@@ -276,7 +272,8 @@ private:
     void refuse_too_large() { send(payload_too_large(), parser_->get().version(), false); }
 
     void send(Response answer, unsigned version, bool keep_alive) {
-        release_body();
+        body_.release();
+        chunk_.reset();
         auto message = std::make_shared<bhttp::response<bhttp::string_body>>(
             static_cast<bhttp::status>(answer.status), version == 10 ? 10 : 11);
         if (!answer.content_type.empty()) message->set(bhttp::field::content_type, answer.content_type);
@@ -294,7 +291,7 @@ private:
     }
 
     void close() {
-        release_body();
+        body_.release();
         beast::error_code ignored;
         stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
         stream_.close();
@@ -305,7 +302,7 @@ private:
     // closes, so that closing does not reset the connection under the
     // answer before the client has read it.
     void linger() {
-        release_body();
+        body_.release();
         beast::error_code ignored;
         stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
         stream_.expires_after(std::min<std::chrono::milliseconds>(timeouts().request, kLinger));
@@ -313,7 +310,7 @@ private:
     }
 
     void drain() {
-        stream_.async_read_some(buffer_.prepare(kReadChunk), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        stream_.async_read_some(buffer_.prepare(read_room()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) return self->stream_.close();
             self->drain();
         });
@@ -323,11 +320,10 @@ private:
     beast::flat_buffer buffer_;
     std::shared_ptr<const ServerContext> context_;
     std::optional<bhttp::request_parser<bhttp::buffer_body>> parser_;
-    std::array<char, kReadChunk> chunk_{};
-    std::string body_;
-    std::size_t held_ = 0;  // body bytes counted against the server's budget
+    std::unique_ptr<char[]> chunk_;  // the body's bytes pass through it
+    std::size_t chunk_size_ = 0;
+    BodyBuffer body_;
     std::size_t header_scanned_ = 0;  // bytes of the buffer known to hold no header end
-    bool body_too_large_ = false;
 };
 
 }  // namespace
