@@ -115,6 +115,19 @@ void expect_one_400_then_close(std::uint16_t port, const std::string& rest) {
     EXPECT_EQ(received.find("HTTP/1.1 ", 1), std::string::npos) << "a second answer: " << rest;
 }
 
+// A body declared or grown far over the limit is answered 413 at once, its
+// stream's window left shut.
+TEST(Http2Budgets, BodyFarOverTheLimitIs413AtOnce) {
+    RunningServer server(test_router());
+    for (const bool declared : {true, false}) {
+        H2Client client(server.port());
+        const auto id = client.request("POST", "/echo", kMaxDrainedBodyBytes + 1024 * 1024, false, declared);
+        client.pump([&] { return !client.stream(id).body.empty(); }, 5s);
+        EXPECT_EQ(client.stream(id).status, "413") << declared;
+        EXPECT_EQ(client.stream(id).body, "Failed to buffer the request body: length limit exceeded");
+    }
+}
+
 // RFC 9112 section 6: only a final chunked coding frames a body, never
 // beside Content-Length; anything else is 400 and the connection closes,
 // so the bytes that follow are never read as a request.
