@@ -82,6 +82,7 @@ public:
         nghttp2_session_callbacks_set_on_data_chunk_recv_callback(callbacks, &Http2Session::on_data_chunk);
         nghttp2_session_callbacks_set_on_frame_recv_callback(callbacks, &Http2Session::on_frame);
         nghttp2_session_callbacks_set_on_stream_close_callback(callbacks, &Http2Session::on_stream_close);
+        nghttp2_session_callbacks_set_on_frame_send_callback(callbacks, &Http2Session::on_frame_sent);
         nghttp2_option* options = nullptr;
         nghttp2_option_new(&options);
         // The windows reopen as the server takes the bytes in (see consume()).
@@ -227,6 +228,18 @@ private:
         stream->refused = true;
         stream->dispatched = true;
         respond(id, std::move(answer));
+    }
+
+    // An answer sent before its request's body ended: the client is told
+    // it may stop sending (RFC 9113 section 8.1).
+    static int on_frame_sent(nghttp2_session* session, const nghttp2_frame* frame, void* user_data) {
+        if (frame->hd.type != NGHTTP2_DATA && frame->hd.type != NGHTTP2_HEADERS) return 0;
+        if ((frame->hd.flags & NGHTTP2_FLAG_END_STREAM) == 0) return 0;
+        const Stream* stream = self_of(user_data).stream(frame->hd.stream_id);
+        if (stream != nullptr && stream->refused && nghttp2_session_get_stream_remote_close(session, frame->hd.stream_id) == 0) {
+            nghttp2_submit_rst_stream(session, NGHTTP2_FLAG_NONE, frame->hd.stream_id, NGHTTP2_NO_ERROR);
+        }
+        return 0;
     }
 
     static int on_stream_close(nghttp2_session*, std::int32_t id, std::uint32_t, void* user_data) {

@@ -115,16 +115,22 @@ void expect_one_400_then_close(std::uint16_t port, const std::string& rest) {
     EXPECT_EQ(received.find("HTTP/1.1 ", 1), std::string::npos) << "a second answer: " << rest;
 }
 
-// A body declared or grown far over the limit is answered 413 at once, its
-// stream's window left shut.
+// A body declared or grown far over the limit is answered 413 at once; then
+// the stream is reset without error, so the client stops sending.
 TEST(Http2Budgets, BodyFarOverTheLimitIs413AtOnce) {
     RunningServer server(test_router());
     for (const bool declared : {true, false}) {
         H2Client client(server.port());
         const auto id = client.request("POST", "/echo", kMaxDrainedBodyBytes + 1024 * 1024, false, declared);
-        client.pump([&] { return !client.stream(id).body.empty(); }, 5s);
+        client.pump([&] { return client.stream(id).closed; }, 5s);
         EXPECT_EQ(client.stream(id).status, "413") << declared;
         EXPECT_EQ(client.stream(id).body, "Failed to buffer the request body: length limit exceeded");
+        EXPECT_TRUE(client.stream(id).closed);
+        EXPECT_EQ(client.stream(id).error_code, static_cast<std::uint32_t>(NGHTTP2_NO_ERROR));
+        // The connection goes on.
+        const auto next = client.request("POST", "/echo", 10, true);
+        client.pump([&] { return client.stream(next).closed; }, 5s);
+        EXPECT_EQ(client.stream(next).body, "10 fits");
     }
 }
 
