@@ -35,8 +35,9 @@ inline constexpr std::uint32_t kMaxConcurrentStreams = 128;
 // refused (REFUSED_STREAM) and the flow-control windows stay shut.
 inline constexpr std::size_t kMaxConnectionBodyBytes = 8 * 1024 * 1024;
 
-// Request bodies held by the whole server; beyond, a new request with a
-// body is answered 503 without being read.
+// Request bodies held by the whole server, taken from it before they are
+// buffered; a body it cannot hold is answered 503 (or, over HTTP/2 with no
+// declared length, waits with its windows shut).
 inline constexpr std::size_t kMaxServerBodyBytes = 256 * 1024 * 1024;
 
 // Requests waiting for a worker; the next one is answered 503 at once.
