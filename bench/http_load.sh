@@ -13,7 +13,8 @@
 #     CPU-heavy model runs going, against the same without them;
 #   - the time of a 2 MiB request body over HTTP/1.1 against HTTP/2;
 #   - the server's resident size after a burst of large requests, idle,
-#     against its size before the burst.
+#     against its size before the burst; and with 1,000 idle connections
+#     of each protocol against its size without them.
 # The servers run on the first half of the processors, the load tools on
 # the other half (taskset).
 #
@@ -244,6 +245,48 @@ sleep 3
 after=$(sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$vorak_pid/status")
 printf '%-46s %10s MiB   x before the burst (%s MiB): %s; peak %s MiB\n' "resident size, idle after 2000 large requests" \
     "$((after / 1024))" "$((before / 1024))" "$(ratio "$after" "$before")" "$((peak / 1024))"
+
+# Memory: 1,000 connections per protocol, each answered one GET /health and
+# left open, against the resident size idle.
+cat >"$work/idle.py" <<'PY'
+import socket, sys, time
+port, protocol = int(sys.argv[1]), sys.argv[2]
+if protocol == "h1":
+    request, done = b"GET /health HTTP/1.1\r\nHost: x\r\n\r\n", lambda data: b'{"status":"ok"}' in data
+else:
+    block = b"\x82\x86\x44\x07/health\x41\x01x"
+    request = (b"PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n" + b"\0\0\0\x04\0\0\0\0\0" +
+               b"\0\0" + bytes([len(block)]) + b"\x01\x05\0\0\0\x01" + block)
+    done = lambda data: b'{"status":"ok"}' in data
+held = []
+for _ in range(1000):
+    s = socket.create_connection(("127.0.0.1", port))
+    s.sendall(request)
+    data = b""
+    while not done(data):
+        data += s.recv(4096)
+    held.append(s)
+print("ready", flush=True)
+sys.stdin.read()
+PY
+rss() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$vorak_pid/status"; }
+for protocol in h1 h2; do
+    sleep 2
+    idle=$(rss)
+    fifo="$work/idle.$protocol"
+    mkfifo "$fifo"
+    python3 "$work/idle.py" "$port" "$protocol" <"$fifo" >"$work/idle.$protocol.out" &
+    idle_clients=$!
+    exec 3>"$fifo"
+    until grep -q ready "$work/idle.$protocol.out" 2>/dev/null; do sleep 0.1; done
+    sleep 1
+    open=$(rss)
+    exec 3>&-
+    wait "$idle_clients" || true
+    printf '%-46s %10s MiB   x idle (%s MiB): %s; %s KiB a connection\n' "resident size, 1000 idle $protocol connections" \
+        "$((open / 1024))" "$((idle / 1024))" "$(ratio "$open" "$idle")" \
+        "$(awk -v a="$open" -v b="$idle" 'BEGIN { printf "%.1f", (a - b) / 1000 }')"
+done
 
 rows=$(sqlite3 "$work/vorak.db" "SELECT COUNT(*) FROM usage_log;")
 counted=$(sqlite3 "$work/vorak.db" "SELECT SUM(runs) FROM usage_counts;")

@@ -1,15 +1,14 @@
 // HTTP/1.1 connections: one request after the other, answers in request
 // order, so pipelined requests need nothing special. Message framing
 // follows RFC 9112: a body is delimited by a final chunked coding or by
-// Content-Length, never by both, and anything else is answered 400 with
-// the connection closed, so that no byte of a body is ever read as the next
-// request.
+// Content-Length, never by both, no header line is folded, and anything
+// else is answered 400 with the connection closed, so that no byte of a
+// body is ever read as the next request.
 
 #include <algorithm>
-#include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +19,7 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/http.hpp>
 
+#include "http/body.hpp"
 #include "http/sessions.hpp"
 
 namespace vorak::http::detail {
@@ -32,8 +32,14 @@ namespace {
 
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
-// Reads from the socket take up to this much at once, bodies included.
+// Reads of a body take up to this much at once.
 constexpr std::size_t kReadChunk = 64 * 1024;
+
+// An idle connection keeps a read buffer of at most this size.
+constexpr std::size_t kIdleBufferBytes = 4 * 1024;
+
+// The least a read of a request's header asks for.
+constexpr std::size_t kMinRead = 1024;
 
 // How long a closing connection still reads what its client sends.
 constexpr std::chrono::milliseconds kLinger{2000};
@@ -76,6 +82,34 @@ bool badly_framed(const bhttp::request_header<>& header) {
     return !transfer_codings_end_chunked(header);
 }
 
+// Obsolete line folding (RFC 9112 section 5.2): a line of the header block
+// that begins with a space or a tab.
+bool has_obs_fold(std::string_view block) {
+    for (auto at = block.find("\r\n"); at != std::string_view::npos; at = block.find("\r\n", at + 2)) {
+        if (at + 2 < block.size() && (block[at + 2] == ' ' || block[at + 2] == '\t')) return true;
+    }
+    return false;
+}
+
+bool is_scheme(std::string_view text) {
+    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text.front()))) return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+}
+
+// The path a target names, without its query: the origin form as it
+// stands, the absolute form (RFC 9112 section 3.2.2) by what follows its
+// authority.
+std::string path_of(std::string_view target) {
+    target = target.substr(0, target.find('?'));
+    if (target.empty() || target.front() == '/') return std::string(target);
+    const auto scheme_end = target.find("://");
+    if (scheme_end == std::string_view::npos || !is_scheme(target.substr(0, scheme_end))) return std::string(target);
+    const auto slash = target.find('/', scheme_end + 3);
+    return slash == std::string_view::npos ? std::string("/") : std::string(target.substr(slash));
+}
+
 bool is_transport_end(const beast::error_code& ec) {
     return ec == bhttp::error::end_of_stream || ec == asio::error::eof || ec == asio::error::operation_aborted ||
            ec == beast::error::timeout || ec == asio::error::connection_reset || ec == bhttp::error::partial_message;
@@ -84,11 +118,7 @@ bool is_transport_end(const beast::error_code& ec) {
 class Http1Session : public std::enable_shared_from_this<Http1Session> {
 public:
     Http1Session(beast::tcp_stream stream, beast::flat_buffer buffered, std::shared_ptr<const ServerContext> context)
-        : stream_(std::move(stream)), buffer_(std::move(buffered)), context_(std::move(context)) {
-        buffer_.reserve(kReadChunk);
-    }
-
-    ~Http1Session() { release_body(); }
+        : stream_(std::move(stream)), buffer_(std::move(buffered)), context_(std::move(context)), body_(*context_) {}
 
     // The first request's time runs from the accept.
     void start() { read_header(); }
@@ -102,8 +132,9 @@ private:
             stream_.expires_after(timeouts().request);
             return read_header();
         }
+        if (buffer_.capacity() > kIdleBufferBytes) buffer_.shrink_to_fit();  // empty: all of it goes
         stream_.expires_after(timeouts().idle);
-        stream_.async_read_some(buffer_.prepare(kReadChunk), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+        stream_.async_read_some(buffer_.prepare(read_room()), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
             if (ec) return self->close();
             self->buffer_.commit(n);
             self->stream_.expires_after(self->timeouts().request);
@@ -114,23 +145,63 @@ private:
     void read_header() {
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(kMaxHeaderBytes));
-        parser_->body_limit(std::numeric_limits<std::uint64_t>::max());  // the length rule is the router's; we only stop keeping bytes
-        body_.clear();
-        body_too_large_ = false;
-        bhttp::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            self->on_header(ec);
-        });
+        // The 413 of a body a little too long is the route's (after its key
+        // check); past the drained length it is the connection's.
+        parser_->body_limit(kMaxDrainedBodyBytes);
+        body_.reset();
+        header_scanned_ = 0;
+        parse_header();
     }
+
+    std::string_view buffered() const {
+        const auto data = buffer_.cdata();
+        return {static_cast<const char*>(data.data()), data.size()};
+    }
+
+    // The parser gets the header block once all of it is here, so that its
+    // raw lines can be checked first.
+    void parse_header() {
+        const std::string_view seen = buffered();
+        const auto end = seen.find("\r\n\r\n", header_scanned_ < 3 ? 0 : header_scanned_ - 3);
+        if (end == std::string_view::npos) {
+            if (seen.size() > kMaxHeaderBytes) return refuse(431);
+            header_scanned_ = seen.size();
+            stream_.async_read_some(buffer_.prepare(read_room()), [self = shared_from_this()](beast::error_code ec,
+                                                                                             std::size_t n) {
+                if (ec) return self->close();
+                self->buffer_.commit(n);
+                self->parse_header();
+            });
+            return;
+        }
+        const std::string_view block = seen.substr(0, end + 4);
+        if (has_obs_fold(block)) return refuse(400);
+        beast::error_code ec;
+        const std::size_t used = parser_->put(asio::buffer(block.data(), block.size()), ec);
+        buffer_.consume(used);
+        if (!ec && !parser_->is_header_done()) ec = bhttp::error::bad_version;  // a block the parser would not end
+        on_header(ec);
+    }
+
+    // What the next read may fill: the buffer's free room, at least a little.
+    std::size_t read_room() const { return std::max<std::size_t>(buffer_.capacity() - buffer_.size(), kMinRead); }
 
     void on_header(beast::error_code ec) {
         if (ec == bhttp::error::header_limit) return refuse(431);
-        if (is_transport_end(ec)) return close();
+        if (ec == bhttp::error::body_limit) return refuse_too_large();
         if (ec) return refuse(400);
         const auto& header = parser_->get();
         if (badly_framed(header)) return refuse(400);
-        if (!parser_->is_done() && context_->bodies_full()) {
-            // The body is not read, so the connection cannot go on.
-            return send(server_busy(), header.version(), false);
+        if (!parser_->is_done()) {
+            // A declared length is taken from the budget at once, a chunked
+            // body as its chunks come. A body that cannot be held is not
+            // read, so the connection cannot go on.
+            const auto length = parser_->content_length();
+            if (length && *length > kMaxBodyBytes) {
+                body_.drop();
+            } else if (length ? !body_.reserve(*length) : context_->bodies_full()) {
+                return send(server_busy(), header.version(), false);
+            }
         }
         const auto expect = header[bhttp::field::expect];
         if (!parser_->is_done() && beast::iequals(expect, "100-continue")) {
@@ -146,37 +217,28 @@ private:
 
     void read_body() {
         if (parser_->is_done()) return dispatch();
+        if (!chunk_) {
+            // Taken while the body arrives; the socket's reads grow to match.
+            const auto length = parser_->content_length();
+            chunk_size_ = std::min<std::size_t>(kReadChunk, length ? *length : kReadChunk);
+            chunk_ = std::make_unique_for_overwrite<char[]>(chunk_size_);
+            if (buffer_.capacity() < chunk_size_) buffer_.reserve(chunk_size_);
+        }
         auto& body = parser_->get().body();
-        body.data = chunk_.data();
-        body.size = chunk_.size();
+        body.data = chunk_.get();
+        body.size = chunk_size_;
         bhttp::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec == bhttp::error::need_buffer) ec = {};
             if (is_transport_end(ec)) return self->close();
+            if (ec == bhttp::error::body_limit) return self->refuse_too_large();
             if (ec) return self->refuse(400);  // a bad chunk size or chunk framing
-            self->keep(self->chunk_.size() - self->parser_->get().body().size);
+            // Bytes past the limit are dropped, so the connection stays usable.
+            const std::size_t n = self->chunk_size_ - self->parser_->get().body().size;
+            if (self->body_.add(self->chunk_.get(), n) == BodyBuffer::Added::busy) {
+                return self->send(server_busy(), self->parser_->get().version(), false);
+            }
             self->read_body();
         });
-    }
-
-    // Bytes past the limit are read and dropped, so the connection stays usable.
-    void keep(std::size_t n) {
-        if (body_too_large_) return;
-        if (body_.size() + n > kMaxBodyBytes) {
-            body_too_large_ = true;
-            release_body();
-            body_.clear();
-            body_.shrink_to_fit();
-            return;
-        }
-        body_.append(chunk_.data(), n);
-        context_->hold_body(n);
-        held_ += n;
-    }
-
-    void release_body() {
-        if (held_ == 0) return;
-        context_->release_body(held_);
-        held_ = 0;
     }
 
     void dispatch() {
@@ -184,15 +246,16 @@ private:
         Request request;
         request.method = std::string(header.method_string());
         const auto target = header.target();
-        request.path = std::string(target.substr(0, target.find('?')));
+        request.path = path_of(std::string_view(target.data(), target.size()));
         for (const auto& field : header) {
             request.headers.push_back({std::string(field.name_string()), std::string(field.value())});
         }
-        request.body = std::move(body_);
-        request.body_too_large = body_too_large_;
+        request.body = body_.take();
+        request.body_too_large = body_.too_large();
         const bool keep_alive = header.keep_alive();
         const unsigned version = header.version();
         parser_.reset();
+        chunk_.reset();
 
         // The next request is not read until this one is answered, so the
         // answers keep the order of the requests.
@@ -205,8 +268,12 @@ private:
 
     void refuse(unsigned status) { send(empty_response(status), 11, false); }
 
+    // A body far over the limit is not read: the connection ends with the answer.
+    void refuse_too_large() { send(payload_too_large(), parser_->get().version(), false); }
+
     void send(Response answer, unsigned version, bool keep_alive) {
-        release_body();
+        body_.release();
+        chunk_.reset();
         auto message = std::make_shared<bhttp::response<bhttp::string_body>>(
             static_cast<bhttp::status>(answer.status), version == 10 ? 10 : 11);
         if (!answer.content_type.empty()) message->set(bhttp::field::content_type, answer.content_type);
@@ -224,7 +291,7 @@ private:
     }
 
     void close() {
-        release_body();
+        body_.release();
         beast::error_code ignored;
         stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
         stream_.close();
@@ -235,7 +302,7 @@ private:
     // closes, so that closing does not reset the connection under the
     // answer before the client has read it.
     void linger() {
-        release_body();
+        body_.release();
         beast::error_code ignored;
         stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
         stream_.expires_after(std::min<std::chrono::milliseconds>(timeouts().request, kLinger));
@@ -243,7 +310,7 @@ private:
     }
 
     void drain() {
-        stream_.async_read_some(buffer_.prepare(kReadChunk), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        stream_.async_read_some(buffer_.prepare(read_room()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) return self->stream_.close();
             self->drain();
         });
@@ -253,10 +320,10 @@ private:
     beast::flat_buffer buffer_;
     std::shared_ptr<const ServerContext> context_;
     std::optional<bhttp::request_parser<bhttp::buffer_body>> parser_;
-    std::array<char, kReadChunk> chunk_{};
-    std::string body_;
-    std::size_t held_ = 0;  // body bytes counted against the server's budget
-    bool body_too_large_ = false;
+    std::unique_ptr<char[]> chunk_;  // the body's bytes pass through it
+    std::size_t chunk_size_ = 0;
+    BodyBuffer body_;
+    std::size_t header_scanned_ = 0;  // bytes of the buffer known to hold no header end
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -26,6 +27,7 @@
 #include <boost/asio/write.hpp>
 #include <nghttp2/nghttp2.h>
 
+#include "http/body.hpp"
 #include "http/sessions.hpp"
 
 namespace vorak::http::detail {
@@ -37,19 +39,25 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr std::size_t kWriteChunk = 64 * 1024;
+// Reads take up to this much while a request body arrives, and a little
+// otherwise, so that an idle connection holds no large buffer.
 constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kSmallRead = 4 * 1024;
 // The flow-control windows the client may fill before the server reads on:
 // per stream (advertised) and for the whole connection.
 constexpr std::int32_t kStreamWindow = 1024 * 1024;
 constexpr std::int32_t kConnectionWindow = 1024 * 1024;
 
 struct Stream {
+    explicit Stream(const ServerContext& context) : body(context) {}
+
     Clock::time_point began;
     Request request;
+    BodyBuffer body;
     std::size_t header_bytes = 0;
-    std::size_t held = 0;  // body bytes counted against the budgets
+    std::size_t received = 0;  // body bytes, kept or dropped
     bool headers_too_large = false;
-    bool refused_busy = false;  // answered 503 at its headers; its body is dropped
+    bool refused = false;  // answered before its body arrived (503 or 413); the rest is dropped
     bool dispatched = false;
     bool answered = false;  // the answer is submitted; it waits for the client now
     std::string answer_body;
@@ -63,7 +71,6 @@ public:
           last_activity_(Clock::now()), last_progress_(last_activity_) {}
 
     ~Http2Session() {
-        for (auto& [id, stream] : streams_) release(stream);
         if (session_ != nullptr) nghttp2_session_del(session_);
     }
 
@@ -75,10 +82,13 @@ public:
         nghttp2_session_callbacks_set_on_data_chunk_recv_callback(callbacks, &Http2Session::on_data_chunk);
         nghttp2_session_callbacks_set_on_frame_recv_callback(callbacks, &Http2Session::on_frame);
         nghttp2_session_callbacks_set_on_stream_close_callback(callbacks, &Http2Session::on_stream_close);
+        nghttp2_session_callbacks_set_on_frame_send_callback(callbacks, &Http2Session::on_frame_sent);
         nghttp2_option* options = nullptr;
         nghttp2_option_new(&options);
         // The windows reopen as the server takes the bytes in (see consume()).
         nghttp2_option_set_no_auto_window_update(options, 1);
+        // A closed stream is forgotten at once (no priority tree to keep).
+        nghttp2_option_set_no_closed_streams(options, 1);
         const int rv = nghttp2_session_server_new2(&session_, callbacks, this, options);
         nghttp2_option_del(options);
         nghttp2_session_callbacks_del(callbacks);
@@ -91,10 +101,8 @@ public:
         };
         nghttp2_submit_settings(session_, NGHTTP2_FLAG_NONE, settings, 3);
         nghttp2_session_set_local_window_size(session_, NGHTTP2_FLAG_NONE, 0, kConnectionWindow);
-        if (!receive(reinterpret_cast<const std::uint8_t*>(buffered.data()), buffered.size())) return;
-        send_pending();
-        read();
-        arm_timer();
+        receive(reinterpret_cast<const std::uint8_t*>(buffered.data()), buffered.size());
+        go_on();
     }
 
 private:
@@ -115,7 +123,7 @@ private:
             nghttp2_submit_rst_stream(session, NGHTTP2_FLAG_NONE, frame->hd.stream_id, NGHTTP2_REFUSED_STREAM);
             return 0;
         }
-        auto& stream = self.streams_[frame->hd.stream_id];
+        auto& stream = self.streams_.try_emplace(frame->hd.stream_id, *self.context_).first->second;
         stream.began = Clock::now();
         return 0;
     }
@@ -146,30 +154,39 @@ private:
     static int on_data_chunk(nghttp2_session*, std::uint8_t, std::int32_t id, const std::uint8_t* data, std::size_t len,
                              void* user_data) {
         auto& self = self_of(user_data);
-        Stream* stream = self.stream(id);
-        if (stream == nullptr || stream->refused_busy || stream->dispatched || stream->request.body_too_large) {
-            self.consume(id, len);  // dropped at once
-            return 0;
+        if (self.take_data(id, reinterpret_cast<const char*>(data), len)) return 0;
+        // The budget cannot hold the bytes: the input stops here, with
+        // its windows shut, until bodies are let go.
+        self.paused_.emplace(Paused{id, std::string(reinterpret_cast<const char*>(data), len), {}});
+        return NGHTTP2_ERR_PAUSE;
+    }
+
+    // Takes body bytes in; false when the server's budget cannot hold them.
+    bool take_data(std::int32_t id, const char* data, std::size_t len) {
+        Stream* stream = this->stream(id);
+        if (stream == nullptr || stream->refused || stream->dispatched) {
+            // Dropped at once; the stream's own window stays shut.
+            nghttp2_session_consume_connection(session_, len);
+            return true;
         }
-        auto& body = stream->request.body;
-        if (body.size() + len > kMaxBodyBytes) {
-            stream->request.body_too_large = true;
-            self.release(*stream);
-            body.clear();
-            body.shrink_to_fit();
-            self.consume(id, len);
-            return 0;
+        const std::size_t before = stream->body.held();
+        const auto added = stream->body.add(data, len);
+        if (added == BodyBuffer::Added::busy) return false;
+        stream->received += len;
+        if (added == BodyBuffer::Added::dropped) {
+            held_ -= before;
+            reopen_windows();
+            consume(id, len);
+            if (stream->received > kMaxDrainedBodyBytes) refuse(id, payload_too_large());
+            return true;
         }
-        body.append(reinterpret_cast<const char*>(data), len);
-        stream->held += len;
-        self.held_ += len;
-        self.context_->hold_body(len);
-        if (self.held_ < self.context_->budgets().connection) {
-            self.consume(id, len);
+        held_ += stream->body.held() - before;
+        if (held_ < context_->budgets().connection) {
+            consume(id, len);
         } else {
-            self.unconsumed_.emplace_back(id, len);  // the windows stay shut for now
+            unconsumed_.emplace_back(id, len);  // the windows stay shut for now
         }
-        return 0;
+        return true;
     }
 
     static int on_frame(nghttp2_session*, const nghttp2_frame* frame, void* user_data) {
@@ -178,13 +195,49 @@ private:
         const bool ends_request = (frame->hd.flags & NGHTTP2_FLAG_END_STREAM) != 0;
         if (ends_request) {
             self.dispatch(frame->hd.stream_id);
-        } else if (frame->hd.type == NGHTTP2_HEADERS && self.context_->bodies_full()) {
-            // An upload begins while the server holds all the bodies it may.
-            if (Stream* stream = self.stream(frame->hd.stream_id); stream != nullptr && !stream->dispatched) {
-                stream->refused_busy = true;
-                stream->dispatched = true;
-                self.respond(frame->hd.stream_id, server_busy());
-            }
+        } else if (frame->hd.type == NGHTTP2_HEADERS && frame->headers.cat == NGHTTP2_HCAT_REQUEST) {
+            self.begin_body(frame->hd.stream_id);
+        }
+        return 0;
+    }
+
+    // An upload begins: a declared length is taken from the budget at once
+    // (503 when it cannot be), one far over the limit is answered 413.
+    void begin_body(std::int32_t id) {
+        Stream* stream = this->stream(id);
+        if (stream == nullptr || stream->dispatched) return;
+        const auto length = declared_length(stream->request);
+        if (length && *length > kMaxDrainedBodyBytes) return refuse(id, payload_too_large());
+        if (length && *length > kMaxBodyBytes) return stream->body.drop();
+        if (length ? !stream->body.reserve(*length) : context_->bodies_full()) return refuse(id, server_busy());
+        held_ += stream->body.held();
+    }
+
+    static std::optional<std::size_t> declared_length(const Request& request) {
+        const auto text = request.header("content-length");
+        std::size_t length = 0;
+        if (!text || std::from_chars(text->data(), text->data() + text->size(), length).ptr != text->data() + text->size()) {
+            return std::nullopt;
+        }
+        return length;
+    }
+
+    // Answered before the body came; what still comes of it is dropped.
+    void refuse(std::int32_t id, Response answer) {
+        Stream* stream = this->stream(id);
+        stream->refused = true;
+        stream->dispatched = true;
+        respond(id, std::move(answer));
+    }
+
+    // An answer sent before its request's body ended: the client is told
+    // it may stop sending (RFC 9113 section 8.1).
+    static int on_frame_sent(nghttp2_session* session, const nghttp2_frame* frame, void* user_data) {
+        if (frame->hd.type != NGHTTP2_DATA && frame->hd.type != NGHTTP2_HEADERS) return 0;
+        if ((frame->hd.flags & NGHTTP2_FLAG_END_STREAM) == 0) return 0;
+        const Stream* stream = self_of(user_data).stream(frame->hd.stream_id);
+        if (stream != nullptr && stream->refused && nghttp2_session_get_stream_remote_close(session, frame->hd.stream_id) == 0) {
+            nghttp2_submit_rst_stream(session, NGHTTP2_FLAG_NONE, frame->hd.stream_id, NGHTTP2_NO_ERROR);
         }
         return 0;
     }
@@ -218,10 +271,13 @@ private:
 
     // A stream's body no longer counts once its answer is on its way.
     void release(Stream& stream) {
-        if (stream.held == 0) return;
-        held_ -= stream.held;
-        context_->release_body(stream.held);
-        stream.held = 0;
+        if (stream.body.held() == 0) return;
+        held_ -= stream.body.held();
+        stream.body.release();
+        reopen_windows();
+    }
+
+    void reopen_windows() {
         if (held_ < context_->budgets().connection && !unconsumed_.empty()) {
             for (const auto& [id, n] : unconsumed_) consume(id, n);
             unconsumed_.clear();
@@ -233,6 +289,8 @@ private:
         if (stream == nullptr || stream->dispatched) return;
         stream->dispatched = true;
         if (stream->headers_too_large) return respond(id, empty_response(431));
+        stream->request.body = stream->body.take();
+        stream->request.body_too_large = stream->body.too_large();
         // The answer may come from any thread; it is sent from the loop.
         context_->dispatch(std::move(stream->request), [self = shared_from_this(), id](Response answer) {
             asio::post(self->socket_.get_executor(), [self, id, answer = std::move(answer)]() mutable {
@@ -268,24 +326,68 @@ private:
         }
     }
 
-    bool receive(const std::uint8_t* data, std::size_t size) {
+    // Feeds the input to the session; what follows a pause is kept for later.
+    void receive(const std::uint8_t* data, std::size_t size) {
         last_activity_ = Clock::now();
-        if (nghttp2_session_mem_recv(session_, data, size) < 0) {
-            close();
-            return false;
+        const auto used = nghttp2_session_mem_recv(session_, data, size);
+        if (used < 0) return close();
+        if (paused_) paused_->rest.assign(reinterpret_cast<const char*>(data) + used, size - static_cast<std::size_t>(used));
+    }
+
+    // After input: what it produced goes out, and the next input is read
+    // unless the budget holds it back.
+    void go_on() {
+        if (closed_) return;
+        send_pending();
+        arm_timer();
+        if (closed_) return;
+        if (!paused_) return read();
+        // Waiting first, then trying: a release in between is not missed.
+        wait_for_budget();
+        asio::post(socket_.get_executor(), [self = shared_from_this()] { self->resume(); });
+    }
+
+    void wait_for_budget() {
+        context_->when_bodies_free([weak = weak_from_this()] {
+            if (auto self = weak.lock()) {
+                asio::post(self->socket_.get_executor(), [self] { self->resume(); });
+            }
+        });
+    }
+
+    void resume() {
+        if (closed_ || !paused_) return;
+        if (!take_data(paused_->id, paused_->chunk.data(), paused_->chunk.size())) {
+            wait_for_budget();
+            if (!take_data(paused_->id, paused_->chunk.data(), paused_->chunk.size())) return;
         }
-        return true;
+        const std::string rest = std::move(paused_->rest);
+        paused_.reset();
+        // Also with nothing left: the session then ends the frame it paused in.
+        receive(reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size());
+        go_on();
     }
 
     void read() {
-        socket_.async_read_some(asio::buffer(input_), [self = shared_from_this()](boost::system::error_code ec,
-                                                                                  std::size_t n) {
+        std::uint8_t* input = small_input_.data();
+        std::size_t size = small_input_.size();
+        if (receiving_body()) {
+            if (!large_input_) large_input_ = std::make_unique_for_overwrite<std::uint8_t[]>(kReadChunk);
+            input = large_input_.get();
+            size = kReadChunk;
+        } else {
+            large_input_.reset();
+        }
+        socket_.async_read_some(asio::buffer(input, size), [self = shared_from_this(), input](boost::system::error_code ec,
+                                                                                             std::size_t n) {
             if (ec || self->closed_) return self->close();
-            if (!self->receive(self->input_.data(), n)) return;
-            self->send_pending();
-            self->arm_timer();
-            if (!self->closed_) self->read();
+            self->receive(input, n);
+            self->go_on();
         });
+    }
+
+    bool receiving_body() const {
+        return std::any_of(streams_.begin(), streams_.end(), [](const auto& entry) { return !entry.second.dispatched; });
     }
 
     void send_pending() {
@@ -306,6 +408,7 @@ private:
                                                                                       std::size_t) {
             self->writing_ = false;
             self->output_.clear();
+            if (self->output_.capacity() > kSmallRead && self->streams_.empty()) std::string().swap(self->output_);
             if (ec) return self->close();
             self->last_activity_ = self->last_progress_ = Clock::now();
             self->send_pending();
@@ -362,7 +465,16 @@ private:
     std::map<std::int32_t, Stream> streams_;
     std::size_t held_ = 0;  // body bytes of this connection's streams
     std::vector<std::pair<std::int32_t, std::size_t>> unconsumed_;
-    std::array<std::uint8_t, kReadChunk> input_{};
+    // Input held back while the server's budget is spent: the body bytes
+    // it stopped in, and what followed them.
+    struct Paused {
+        std::int32_t id;
+        std::string chunk;
+        std::string rest;
+    };
+    std::optional<Paused> paused_;
+    std::array<std::uint8_t, kSmallRead> small_input_;
+    std::unique_ptr<std::uint8_t[]> large_input_;
     std::string output_;
     bool writing_ = false;
     bool closed_ = false;

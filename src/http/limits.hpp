@@ -10,6 +10,11 @@ namespace vorak::http {
 // JSON request bodies; a longer body is refused with 413 by routes that read one.
 inline constexpr std::size_t kMaxBodyBytes = 2 * 1024 * 1024;
 
+// A body a little over kMaxBodyBytes is still read (and dropped), so that the
+// route answers it and the connection goes on; one declared or found to be
+// longer than this is answered 413 at once and its connection closed.
+inline constexpr std::size_t kMaxDrainedBodyBytes = 4 * 1024 * 1024;
+
 // Request line and headers of HTTP/1.1, header block of one HTTP/2 stream.
 inline constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
 
@@ -30,8 +35,9 @@ inline constexpr std::uint32_t kMaxConcurrentStreams = 128;
 // refused (REFUSED_STREAM) and the flow-control windows stay shut.
 inline constexpr std::size_t kMaxConnectionBodyBytes = 8 * 1024 * 1024;
 
-// Request bodies held by the whole server; beyond, a new request with a
-// body is answered 503 without being read.
+// Request bodies held by the whole server, taken from it before they are
+// buffered; a body it cannot hold is answered 503 (or, over HTTP/2 with no
+// declared length, waits with its windows shut).
 inline constexpr std::size_t kMaxServerBodyBytes = 256 * 1024 * 1024;
 
 // Requests waiting for a worker; the next one is answered 503 at once.

@@ -2,14 +2,19 @@
 
 #include <malloc.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
 #include <optional>
-#include <vector>
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <boost/asio/error.hpp>
 #include <boost/asio/executor_work_guard.hpp>
@@ -19,6 +24,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 
+#include "http/memory.hpp"
 #include "http/sessions.hpp"
 
 namespace vorak::http {
@@ -88,8 +94,61 @@ unsigned available_processors() {
 
 unsigned or_processors(unsigned n) { return n != 0 ? n : available_processors(); }
 
-// How often an idle server looks whether it can hand memory back.
+// How often the server looks whether it can hand memory back, and how much
+// free heap makes it worth it.
 constexpr std::chrono::seconds kTrimInterval{1};
+constexpr std::size_t kTrimFreeBytes = 64 * 1024 * 1024;
+
+// Freed memory stays in the allocator's arenas of many threads (request
+// bodies, connections, answers); once much of the heap is free, whatever
+// freed it, it goes back to the system. The trim walks the arenas, so it
+// runs on a thread of its own at the lowest priority, where no connection
+// waits on it.
+class MemoryTrimmer {
+public:
+    MemoryTrimmer() : floor_(resident_bytes()), thread_([this] { run(); }) {}
+    MemoryTrimmer(const MemoryTrimmer&) = delete;
+    MemoryTrimmer& operator=(const MemoryTrimmer&) = delete;
+    ~MemoryTrimmer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+private:
+    void run() {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+        std::unique_lock lock(mutex_);
+        while (!wake_.wait_for(lock, kTrimInterval, [this] { return stop_; })) {
+            lock.unlock();
+            trim_when_worth_it();
+            lock.lock();
+        }
+    }
+
+    // Free heap above the threshold and above the heap in use; and, since
+    // trimmed memory still counts as free, the resident size grown by as
+    // much since the last trim.
+    void trim_when_worth_it() {
+        const struct mallinfo2 heap = mallinfo2();
+        const std::size_t in_use = heap.uordblks + heap.hblkhd;
+        const std::size_t resident = resident_bytes();
+        floor_ = std::min(floor_, resident);
+        if (heap.fordblks > kTrimFreeBytes && heap.fordblks > in_use && resident > floor_ + kTrimFreeBytes) {
+            malloc_trim(0);
+            floor_ = resident_bytes();
+        }
+    }
+
+    std::size_t floor_;  // the resident size after the last trim, or since lower
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::thread thread_;
+};
 
 bool passed_over_at_once(const boost::system::error_code& ec) {
     return ec == asio::error::connection_refused || ec == asio::error::connection_aborted ||
@@ -97,6 +156,14 @@ bool passed_over_at_once(const boost::system::error_code& ec) {
 }
 
 }  // namespace
+
+std::size_t resident_bytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    std::size_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
 
 namespace detail {
 
@@ -127,7 +194,6 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         }
         acceptor.emplace(*loops.front());
         retry_timer.emplace(*loops.front());
-        trim_timer.emplace(*loops.front());
         pool = std::make_shared<WorkerPool>(or_processors(options.workers), options.max_queued);
         context = std::make_shared<detail::ServerContext>(std::move(router), pool, options.timeouts, options.budgets);
         for (auto& loop : loops) threads.emplace_back([&io = *loop] { io.run(); });
@@ -155,17 +221,6 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         });
     }
 
-    // Large request bodies leave freed memory in the allocator's arenas of
-    // many threads; once they are gone, it goes back to the system.
-    void trim_memory() {
-        trim_timer->expires_after(kTrimInterval);
-        trim_timer->async_wait([self = shared_from_this()](boost::system::error_code ec) {
-            if (ec || !self->acceptor->is_open()) return;
-            if (self->context->take_large_released()) malloc_trim(0);
-            self->trim_memory();
-        });
-    }
-
     void stop_loops() {
         work.clear();
         for (auto& loop : loops) loop->stop();
@@ -180,10 +235,10 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
     std::vector<std::thread> threads;
     std::optional<tcp::acceptor> acceptor;  // on the first loop, like the timers
     std::optional<asio::steady_timer> retry_timer;
-    std::optional<asio::steady_timer> trim_timer;
     std::size_t next_loop = 0;
     std::shared_ptr<WorkerPool> pool;
     std::shared_ptr<const detail::ServerContext> context;
+    MemoryTrimmer trimmer;
 };
 
 Server::Server(std::shared_ptr<const Router> router, ServerOptions options)
@@ -196,7 +251,6 @@ Server::~Server() {
     // handlers that keep the state alive.
     state_->acceptor.reset();
     state_->retry_timer.reset();
-    state_->trim_timer.reset();
     state_->loops.clear();
 }
 
@@ -220,10 +274,11 @@ std::uint16_t Server::port() const {
     return ec ? 0 : endpoint.port();
 }
 
+std::size_t Server::peak_body_bytes() const { return state_->context->peak_body_bytes(); }
+
 void Server::start() {
     asio::post(state_->acceptor->get_executor(), [state = state_] {
         state->accept();
-        state->trim_memory();
     });
 }
 
@@ -237,7 +292,6 @@ void Server::stop() {
         boost::system::error_code ignored;
         state->acceptor->close(ignored);
         state->retry_timer->cancel();
-        state->trim_timer->cancel();
     });
 }
 

@@ -48,6 +48,9 @@ public:
     // refused, aborted and reset connections are passed over at once, any
     // other failure waits one second first.
     void start();
+    // The most request-body bytes held at once since the start; never more
+    // than the budget.
+    std::size_t peak_body_bytes() const;
     // Stops accepting; connections already open are not touched.
     void stop();
     // Stops accepting and stops the worker pool: handlers under way finish,

@@ -4,8 +4,11 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -16,9 +19,6 @@
 #include "http/worker_pool.hpp"
 
 namespace vorak::http::detail {
-
-// Request bodies below this size are not worth handing memory back for.
-inline constexpr std::size_t kLargeBodyBytes = 256 * 1024;
 
 // What every connection of one server shares; nothing in it is locked on a
 // request's way but the worker pool's queue.
@@ -36,15 +36,15 @@ public:
     const Timeouts& timeouts() const noexcept { return timeouts_; }
     const BodyBudgets& budgets() const noexcept { return budgets_; }
 
-    // Request body bytes held by all connections.
-    bool bodies_full() const noexcept { return held_.load(std::memory_order_relaxed) >= budgets_.server; }
-    void hold_body(std::size_t n) const noexcept { held_.fetch_add(n, std::memory_order_relaxed); }
-    void release_body(std::size_t n) const noexcept {
-        held_.fetch_sub(n, std::memory_order_relaxed);
-        if (n >= kLargeBodyBytes) large_released_.store(true, std::memory_order_relaxed);
-    }
-    // True once after large bodies were let go: time to hand memory back.
-    bool take_large_released() const noexcept { return large_released_.exchange(false, std::memory_order_relaxed); }
+    // Request body bytes held by all connections: a connection takes them
+    // from the budget before it buffers them, so the bodies held never
+    // exceed it.
+    bool try_hold_body(std::size_t n) const noexcept;
+    void release_body(std::size_t n) const;
+    bool bodies_full() const noexcept { return held_.load() >= budgets_.server; }
+    std::size_t peak_body_bytes() const noexcept { return peak_.load(std::memory_order_relaxed); }
+    // `wake` is called once, on any thread, after bodies were let go.
+    void when_bodies_free(std::function<void()> wake) const;
 
 private:
     std::shared_ptr<const Router> router_;
@@ -52,7 +52,46 @@ private:
     Timeouts timeouts_;
     BodyBudgets budgets_;
     mutable std::atomic<std::size_t> held_{0};
-    mutable std::atomic<bool> large_released_{false};
+    mutable std::atomic<std::size_t> peak_{0};
+    mutable std::atomic<std::size_t> waiting_{0};
+    mutable std::mutex waiters_mutex_;
+    mutable std::vector<std::function<void()>> waiters_;
+};
+
+// A request body as it arrives, its memory taken from the server's budget
+// before the bytes go in. Past kMaxBodyBytes the body is dropped.
+class BodyBuffer {
+public:
+    enum class Added { kept, dropped, busy };
+
+    explicit BodyBuffer(const ServerContext& context) noexcept : context_(&context) {}
+    BodyBuffer(const BodyBuffer&) = delete;
+    BodyBuffer& operator=(const BodyBuffer&) = delete;
+    ~BodyBuffer() { release(); }
+
+    // Room for a declared length, taken at once; false when the budget
+    // cannot give it.
+    bool reserve(std::size_t length);
+    // Appends, taking room as needed; `busy` when the budget cannot give
+    // it (nothing is appended then), `dropped` once the body is too large.
+    Added add(const char* data, std::size_t n);
+    // A body known to be too large: nothing of it will be kept.
+    void drop();
+    bool too_large() const noexcept { return too_large_; }
+    std::size_t held() const noexcept { return held_; }
+    // The body; its room stays taken until release().
+    std::string take() { return std::move(body_); }
+    void release();
+    // Empty again, for the next request.
+    void reset();
+
+private:
+    bool hold(std::size_t room);
+
+    const ServerContext* context_;
+    std::string body_;
+    std::size_t held_ = 0;
+    bool too_large_ = false;
 };
 
 // 503 {"error":"Server busy; try again later"}

@@ -80,7 +80,7 @@ TEST(Http2Budgets, ConnectionOverItsBodyBudgetRefusesNewStreams) {
 TEST(Http2Budgets, ServerOverItsBodyBudgetAnswersNewUploads503) {
     RunningServer server(test_router(), {}, BodyBudgets{kMaxConnectionBodyBytes, 100 * 1024});
     H2Client holder(server.port());
-    holder.request("POST", "/echo", 150 * 1024, false);
+    holder.request("POST", "/echo", 100 * 1024, false);  // all the budget, unfinished
     holder.pump([] { return false; }, 300ms);
 
     H2Client client(server.port());
@@ -104,6 +104,36 @@ TEST(Http2Budgets, UploadsWithinTheBudgetsAreRead) {
     for (auto id : ids) EXPECT_EQ(client.stream(id).body, "102400 fits") << id;
 }
 
+// Sends a POST /echo whose header lines go on with `rest`; exactly one 400
+// must come back, then the close.
+void expect_one_400_then_close(std::uint16_t port, const std::string& rest) {
+    RawClient client(port);
+    client.send("POST /echo HTTP/1.1\r\nHost: x\r\n" + rest);
+    std::string received;
+    EXPECT_TRUE(client.closed_by_peer(&received)) << rest;
+    EXPECT_EQ(received.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << rest << received;
+    EXPECT_EQ(received.find("HTTP/1.1 ", 1), std::string::npos) << "a second answer: " << rest;
+}
+
+// A body declared or grown far over the limit is answered 413 at once; then
+// the stream is reset without error, so the client stops sending.
+TEST(Http2Budgets, BodyFarOverTheLimitIs413AtOnce) {
+    RunningServer server(test_router());
+    for (const bool declared : {true, false}) {
+        H2Client client(server.port());
+        const auto id = client.request("POST", "/echo", kMaxDrainedBodyBytes + 1024 * 1024, false, declared);
+        client.pump([&] { return client.stream(id).closed; }, 5s);
+        EXPECT_EQ(client.stream(id).status, "413") << declared;
+        EXPECT_EQ(client.stream(id).body, "Failed to buffer the request body: length limit exceeded");
+        EXPECT_TRUE(client.stream(id).closed);
+        EXPECT_EQ(client.stream(id).error_code, static_cast<std::uint32_t>(NGHTTP2_NO_ERROR));
+        // The connection goes on.
+        const auto next = client.request("POST", "/echo", 10, true);
+        client.pump([&] { return client.stream(next).closed; }, 5s);
+        EXPECT_EQ(client.stream(next).body, "10 fits");
+    }
+}
+
 // RFC 9112 section 6: only a final chunked coding frames a body, never
 // beside Content-Length; anything else is 400 and the connection closes,
 // so the bytes that follow are never read as a request.
@@ -120,13 +150,47 @@ TEST(Http1Framing, TransferEncodingOtherThanAFinalChunkedIs400AndClose) {
         "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n",
     };
     for (const char* framing : framings) {
-        RawClient client(server.port());
-        client.send(std::string("POST /echo HTTP/1.1\r\nHost: x\r\n") + framing + "\r\n0\r\n\r\n" + smuggled);
-        std::string received;
-        EXPECT_TRUE(client.closed_by_peer(&received)) << framing;
-        EXPECT_EQ(received.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << framing << received;
-        EXPECT_EQ(received.find("HTTP/1.1 ", 1), std::string::npos) << "a second answer: " << framing;
+        expect_one_400_then_close(server.port(), std::string(framing) + "\r\n0\r\n\r\n" + smuggled);
     }
+}
+
+// RFC 9112 section 5.2: a folded header line is refused, so that a folded
+// Transfer-Encoding can never frame a body that another reader does not see.
+TEST(Http1Framing, ObsoleteLineFoldingIs400AndClose) {
+    RunningServer server(test_router());
+    const std::string smuggled = "GET /big HTTP/1.1\r\nHost: x\r\n\r\n";
+    const char* headers[] = {
+        "Transfer-Encoding:\r\n chunked\r\n\r\n0\r\n\r\n",
+        "Transfer-Encoding: gzip,\r\n\tchunked\r\n\r\n0\r\n\r\n",
+        "Content-Length: 0\r\nX-Note: a\r\n b\r\n\r\n",
+        "Content-Length: 0\r\n\tX-Note: a\r\n\r\n",
+    };
+    for (const char* tail : headers) expect_one_400_then_close(server.port(), tail + smuggled);
+}
+
+// A body declared or found far over the limit is not read: 413 at once,
+// then the connection closes.
+TEST(Http1Framing, BodyFarOverTheLimitIs413AtOnceAndClose) {
+    RunningServer server(test_router(), Timeouts{60s, 60s, 60s});
+    const std::string too_large = "Failed to buffer the request body: length limit exceeded";
+    for (const std::string& head : {std::string("Content-Length: 1000000000000\r\n\r\n"),
+                                   "Content-Length: " + std::to_string(kMaxDrainedBodyBytes + 1) + "\r\n\r\n",
+                                   std::string("Transfer-Encoding: chunked\r\n\r\n7FFFFFFFFFFFFFFF\r\n")}) {
+        RawClient client(server.port());
+        client.send("POST /echo HTTP/1.1\r\nHost: x\r\n" + head + "abc");
+        std::string received;
+        EXPECT_TRUE(client.closed_by_peer(&received)) << head;
+        EXPECT_EQ(received.rfind("HTTP/1.1 413 Payload Too Large\r\n", 0), 0u) << head << received;
+        EXPECT_NE(received.find(too_large), std::string::npos) << received;
+    }
+    // A chunked body is refused once it passes the drained length.
+    RawClient client(server.port());
+    client.send("POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n");
+    const std::string chunk = "100000\r\n" + std::string(1 << 20, 'a') + "\r\n";
+    for (std::size_t sent = 0; sent <= kMaxDrainedBodyBytes; sent += 1 << 20) client.send(chunk);
+    std::string received;
+    EXPECT_TRUE(client.closed_by_peer(&received));
+    EXPECT_EQ(received.rfind("HTTP/1.1 413 Payload Too Large\r\n", 0), 0u) << received.substr(0, 200);
 }
 
 TEST(Http1Framing, FinalChunkedInAnyCaseFramesTheBody) {
@@ -153,7 +217,8 @@ TEST(Http1Framing, BadChunkSizeIs400AndClose) {
 TEST(Http1Budgets, ServerOverItsBodyBudgetAnswersNewUploads503) {
     RunningServer server(test_router(), Timeouts{60s, 60s, 60s}, BodyBudgets{kMaxConnectionBodyBytes, 100 * 1024});
     RawClient holder(server.port());
-    holder.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 200000\r\n\r\n" + std::string(150 * 1024, 'a'));
+    // The declared length takes all the budget; half of the body comes.
+    holder.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 102400\r\n\r\n" + std::string(50 * 1024, 'a'));
     std::this_thread::sleep_for(300ms);  // lets the server take the bytes in
 
     RawClient client(server.port());

@@ -72,7 +72,7 @@ TEST(Http1, UnknownPathAndWrongMethodHaveEmptyBodies) {
 TEST(Http1, BodyOfExactlyTheLimitIsKeptOneMoreIsDroppedAndTheConnectionGoesOn) {
     RunningServer server(post_echo_router());
     RawClient client(server.port());
-    for (std::size_t size : {kMaxBodyBytes, kMaxBodyBytes + 1}) {
+    for (std::size_t size : {kMaxBodyBytes, kMaxBodyBytes + 1, kMaxDrainedBodyBytes}) {
         client.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" +
                     std::string(size, 'a'));
         const std::string answer = client.read_answers(1);
@@ -81,6 +81,20 @@ TEST(Http1, BodyOfExactlyTheLimitIsKeptOneMoreIsDroppedAndTheConnectionGoesOn) {
     // Chunked bodies count the same way.
     client.send("POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n");
     EXPECT_EQ(body_of_last(client.read_answers(1)), "3 fits");
+}
+
+// RFC 9112 section 3.2.2: a target in absolute form is served by its path.
+TEST(Http1, AbsoluteFormTargetIsRoutedByItsPath) {
+    RunningServer server(echo_router());
+    RawClient client(server.port());
+    for (const char* target : {"http://127.0.0.1:18080/echo?q=1", "HTTP://x/echo", "https://user@x:1/echo"}) {
+        client.send(std::string("GET ") + target + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        EXPECT_EQ(body_of_last(client.read_answers(1)), "GET /echo 0 fits ") << target;
+    }
+    client.send("GET http://x HTTP/1.1\r\nHost: x\r\n\r\nGET http://x/echo/ HTTP/1.1\r\nHost: x\r\n\r\n");
+    const std::string answers = client.read_answers(2);
+    EXPECT_EQ(answers.find("HTTP/1.1 404 Not Found\r\n"), 0u) << answers;
+    EXPECT_NE(answers.find("HTTP/1.1 404 Not Found\r\n", 1), std::string::npos) << answers;
 }
 
 TEST(Http1, ExpectContinueIsHonoured) {

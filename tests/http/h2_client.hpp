@@ -65,12 +65,14 @@ public:
     ~H2Client() { nghttp2_session_del(session_); }
 
     // A request; with `upload` bytes of body, sent as the windows allow,
-    // and the stream ended after them only when `finish` is set.
+    // and the stream ended after them only when `finish` is set; with a
+    // Content-Length when `declared` is set.
     std::int32_t request(const std::string& method, const std::string& path, std::size_t upload = 0,
-                         bool finish = true) {
-        const std::vector<std::pair<std::string, std::string>> fields = {
+                         bool finish = true, bool declared = false) {
+        std::vector<std::pair<std::string, std::string>> fields = {
             {":method", method}, {":scheme", "http"}, {":path", path}, {":authority", "x"},
             {"content-type", "application/json"}};
+        if (declared) fields.emplace_back("content-length", std::to_string(upload));
         std::vector<nghttp2_nv> nv;
         for (const auto& [name, value] : fields) {
             nv.push_back({reinterpret_cast<std::uint8_t*>(const_cast<char*>(name.data())),
@@ -100,6 +102,13 @@ public:
         streams_[id].upload_left = upload;
         streams_[id].finish_upload = finish;
         return id;
+    }
+
+    // More of a stream's upload, ended after it when `finish` is set.
+    void upload_more(std::int32_t id, std::size_t more, bool finish) {
+        streams_[id].upload_left += more;
+        streams_[id].finish_upload = finish;
+        nghttp2_session_resume_data(session_, id);
     }
 
     // Sends and reads until `done` holds, the peer closes or `limit` passes;

@@ -28,6 +28,7 @@ public:
     RunningServer& operator=(const RunningServer&) = delete;
 
     std::uint16_t port() const { return server_.port(); }
+    std::size_t peak_body_bytes() const { return server_.peak_body_bytes(); }
 
 private:
     Server server_;
