@@ -141,13 +141,18 @@ std::string free_models_text() {
 
 }  // namespace
 
-catalog::Result<catalog::Catalog> load_console_catalog() {
+// `read` of the file named by VORAK_CATALOG_PATH (default
+// models/catalog.json), then of models/catalog.json when that fails.
+template <class Read>
+auto read_as_serve_finds(Read read) {
     const std::string fallback(server::kDefaultCatalogPath);
     const std::string path = server::environment_text("VORAK_CATALOG_PATH").value_or(fallback);
-    auto catalog = catalog::read_catalog_file(path);
-    if (!catalog && path != fallback) catalog = catalog::read_catalog_file(fallback);
-    return catalog;
+    auto read_one = read(path);
+    if (!read_one && path != fallback) read_one = read(fallback);
+    return read_one;
 }
+
+catalog::Result<catalog::Catalog> load_console_catalog() { return read_as_serve_finds(catalog::read_catalog_file); }
 
 void append_wrapped_names(std::string& out, std::string line, const std::vector<std::string>& names) {
     // Whether the line holds text after which a name needs a blank.
@@ -204,8 +209,12 @@ std::string model_list_text(const catalog::Result<catalog::Catalog>& catalog) {
 }
 
 void print_help() {
-    const auto catalog = load_console_catalog();
-    write_output(help_text(catalog ? &catalog.value() : nullptr));
+    // Only the tiers show; the catalog is checked whole and found as
+    // load_console_catalog finds it.
+    auto tiers = read_as_serve_finds(catalog::read_catalog_tiers);
+    catalog::Catalog shown;
+    if (tiers) shown.tiers = std::move(*tiers);
+    write_output(help_text(tiers ? &shown : nullptr));
 }
 
 void print_model_list() { write_output(model_list_text(load_console_catalog())); }
