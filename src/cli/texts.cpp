@@ -158,15 +158,17 @@ void append_wrapped_names(std::string& out, std::string line, const std::vector<
     // Whether the line holds text after which a name needs a blank.
     bool has_text = line.find_first_not_of(' ') != std::string::npos;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string piece = i + 1 < names.size() ? names[i] + "," : names[i];
-        if (has_text && line.size() + 1 + piece.size() > kWidth) {
+        // The name and, but for the last, its comma.
+        const bool comma = i + 1 < names.size();
+        if (has_text && line.size() + 1 + names[i].size() + comma > kWidth) {
             out += line;
             out += '\n';
             line = kIndent;
             has_text = false;
         }
         if (has_text) line += ' ';
-        line += piece;
+        line += names[i];
+        if (comma) line += ',';
         has_text = true;
     }
     out += line;
