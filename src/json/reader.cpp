@@ -249,21 +249,9 @@ void Reader::string_body(std::string* out) {
     std::uint64_t high_bits = 0;
     for (;;) {
         const char* run = p_;
-        if constexpr (words::available) {
-            // Whole words of plain characters, then the part of the word
-            // before the first byte that ends the run.
-            while (end_ - p_ >= 8) {
-                const std::uint64_t word = words::load(p_);
-                const std::uint64_t stops = words::string_stops(word);
-                if (stops != 0) {
-                    high_bits |= words::before_first(word, stops);
-                    p_ += words::first_flagged(stops);
-                    break;
-                }
-                high_bits |= word;
-                p_ += 8;
-            }
-        }
+        // Whole words of plain characters, then byte by byte from the
+        // first byte that ends the run.
+        if constexpr (words::available) p_ = words::skip_plain(p_, end_, high_bits);
         while (p_ < end_) {
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"' || c == '\\' || c < 0x20) break;

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vorak::json::words {
 
 inline constexpr std::uint64_t ones = 0x0101010101010101ULL;
@@ -47,6 +51,38 @@ inline std::size_t first_flagged(std::uint64_t mask) noexcept {
 // The high bits of the bytes before the first flagged one.
 constexpr std::uint64_t before_first(std::uint64_t word, std::uint64_t mask) noexcept {
     return word & ((mask & (~mask + 1)) - 1) & high_bits;
+}
+
+// Past the plain string characters from `p`, sixteen or eight bytes at a
+// time, to the first byte that ends the run or to where fewer than eight
+// bytes are left; the high bits of the bytes passed are ORed into `high`.
+inline const char* skip_plain(const char* p, const char* end, std::uint64_t& high) noexcept {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i control_limit = _mm_set1_epi8(0x1F);
+        const __m128i ends = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+            _mm_cmpeq_epi8(_mm_max_epu8(bytes, control_limit), control_limit));
+        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(ends));
+        auto above = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        if (stops != 0) above &= (stops & (~stops + 1)) - 1;
+        high |= static_cast<std::uint64_t>(above != 0) << 7;
+        if (stops != 0) return p + std::countr_zero(stops);
+        p += 16;
+    }
+#endif
+    while (end - p >= 8) {
+        const std::uint64_t word = load(p);
+        const std::uint64_t stops = string_stops(word);
+        if (stops != 0) {
+            high |= before_first(word, stops);
+            return p + first_flagged(stops);
+        }
+        high |= word;
+        p += 8;
+    }
+    return p;
 }
 
 }  // namespace vorak::json::words
