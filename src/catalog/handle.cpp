@@ -6,8 +6,75 @@
 #include <fmt/format.h>
 
 #include "catalog/files.hpp"
+#include "json/record.hpp"
 
 namespace vorak::catalog {
+
+// Defined with the catalog's other records (reader.cpp).
+const json::RecordDescription<TierDef>& describe_record(std::type_identity<TierDef>);
+
+namespace {
+
+// A list of texts read and checked as a std::vector<std::string> is, each one
+// decoded into the same buffer and dropped.
+struct CheckedTexts {
+    std::string last;
+};
+
+}  // namespace
+}  // namespace vorak::catalog
+
+template <>
+struct vorak::json::ValueReader<vorak::catalog::CheckedTexts> {
+    static void read(Reader& reader, vorak::catalog::CheckedTexts& out) {
+        read_sequence(reader, [&](Reader& r) { ValueReader<std::string>::read(r, out.last); });
+    }
+};
+
+namespace vorak::catalog {
+namespace {
+
+// The catalog's records with the families' lists read over: the same members,
+// names, defaults and order, so the same texts pass and fail alike.
+struct CheckedFamily {
+    std::string module;
+    std::string min_tier;
+    CheckedTexts models;
+    CheckedTexts required_fields;
+    CheckedTexts optional_fields;
+    std::optional<std::string> note;
+};
+
+struct CatalogTiers {
+    std::string version;
+    std::string last_updated;
+    std::map<std::string, TierDef> tiers;
+    std::map<std::string, CheckedFamily> families;
+};
+
+const json::RecordDescription<CheckedFamily>& describe_record(std::type_identity<CheckedFamily>) {
+    static const json::RecordDescription<CheckedFamily> d{"FamilyDef", {
+        json::member("module", &CheckedFamily::module),
+        json::member("min_tier", &CheckedFamily::min_tier),
+        json::member("models", &CheckedFamily::models),
+        json::member("required_fields", &CheckedFamily::required_fields, CheckedTexts{}),
+        json::member("optional_fields", &CheckedFamily::optional_fields, CheckedTexts{}),
+        json::member("note", &CheckedFamily::note, std::optional<std::string>{}),
+    }};
+    return d;
+}
+
+const json::RecordDescription<CatalogTiers>& describe_record(std::type_identity<CatalogTiers>) {
+    static const json::RecordDescription<CatalogTiers> d{"Catalog", {
+        json::member("version", &CatalogTiers::version),
+        json::member("last_updated", &CatalogTiers::last_updated),
+        json::member("tiers", &CatalogTiers::tiers),
+        json::member("families", &CatalogTiers::families),
+    }};
+    return d;
+}
+
+}  // namespace
 
 struct CatalogHandle::State {
     State(Catalog c, std::string p, std::uint64_t at, Clock clk)
@@ -46,6 +113,14 @@ Result<Catalog> read_catalog_file(const std::string& path) {
     auto catalog = parse_catalog(*text);
     if (!catalog) return Failure{fmt::format("Failed to parse catalog JSON: {}", catalog.error())};
     return catalog;
+}
+
+Result<std::map<std::string, TierDef>> read_catalog_tiers(const std::string& path) {
+    auto text = read_text_file(path);
+    if (!text) return Failure{fmt::format("Failed to read catalog at {}: {}", path, text.error())};
+    auto catalog = json::read_json_text<CatalogTiers>(*text);
+    if (!catalog) return Failure{fmt::format("Failed to parse catalog JSON: {}", catalog.error().text())};
+    return std::move(catalog.value().tiers);
 }
 
 Result<CatalogHandle> CatalogHandle::load(const std::string& path, std::ostream& out, Clock clock) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,11 @@ std::string reload_message(const Catalog& catalog);
 // Reads and parses the file at `path`. Fails with "Failed to read catalog at
 // {}: {}" or "Failed to parse catalog JSON: {}".
 Result<Catalog> read_catalog_file(const std::string& path);
+
+// Reads and checks the file exactly as read_catalog_file does, with the same
+// failures, but keeps only its tiers: the families' lists are read over
+// without being built.
+Result<std::map<std::string, TierDef>> read_catalog_tiers(const std::string& path);
 
 // Copies share one state: the catalog in force, the path it was loaded from
 // and when it was read, behind one reader-writer lock. Readers hold the lock

@@ -141,27 +141,34 @@ std::string free_models_text() {
 
 }  // namespace
 
-catalog::Result<catalog::Catalog> load_console_catalog() {
+// `read` of the file named by VORAK_CATALOG_PATH (default
+// models/catalog.json), then of models/catalog.json when that fails.
+template <class Read>
+auto read_as_serve_finds(Read read) {
     const std::string fallback(server::kDefaultCatalogPath);
     const std::string path = server::environment_text("VORAK_CATALOG_PATH").value_or(fallback);
-    auto catalog = catalog::read_catalog_file(path);
-    if (!catalog && path != fallback) catalog = catalog::read_catalog_file(fallback);
-    return catalog;
+    auto read_one = read(path);
+    if (!read_one && path != fallback) read_one = read(fallback);
+    return read_one;
 }
+
+catalog::Result<catalog::Catalog> load_console_catalog() { return read_as_serve_finds(catalog::read_catalog_file); }
 
 void append_wrapped_names(std::string& out, std::string line, const std::vector<std::string>& names) {
     // Whether the line holds text after which a name needs a blank.
     bool has_text = line.find_first_not_of(' ') != std::string::npos;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string piece = i + 1 < names.size() ? names[i] + "," : names[i];
-        if (has_text && line.size() + 1 + piece.size() > kWidth) {
+        // The name and, but for the last, its comma.
+        const bool comma = i + 1 < names.size();
+        if (has_text && line.size() + 1 + names[i].size() + comma > kWidth) {
             out += line;
             out += '\n';
             line = kIndent;
             has_text = false;
         }
         if (has_text) line += ' ';
-        line += piece;
+        line += names[i];
+        if (comma) line += ',';
         has_text = true;
     }
     out += line;
@@ -204,8 +211,12 @@ std::string model_list_text(const catalog::Result<catalog::Catalog>& catalog) {
 }
 
 void print_help() {
-    const auto catalog = load_console_catalog();
-    write_output(help_text(catalog ? &catalog.value() : nullptr));
+    // Only the tiers show; the catalog is checked whole and found as
+    // load_console_catalog finds it.
+    auto tiers = read_as_serve_finds(catalog::read_catalog_tiers);
+    catalog::Catalog shown;
+    if (tiers) shown.tiers = std::move(*tiers);
+    write_output(help_text(tiers ? &shown : nullptr));
 }
 
 void print_model_list() { write_output(model_list_text(load_console_catalog())); }

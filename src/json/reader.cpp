@@ -9,6 +9,7 @@
 
 #include "json/number_text.hpp"
 #include "json/utf8.hpp"
+#include "json/words.hpp"
 
 namespace vorak::json {
 namespace {
@@ -88,6 +89,25 @@ void Reader::fail_syntax_at_peek(std::string_view message) const {
 
 void Reader::fail_data(std::string message) const {
     fail_at(offset(), ErrorCategory::data, std::move(message));
+}
+
+// Indentation runs of spaces go a word at a time; other blanks one by one.
+void Reader::skip_blanks() noexcept {
+    while (p_ < end_) {
+        if (*p_ != ' ') {
+            if (!is_blank(*p_)) return;
+            ++p_;
+            continue;
+        }
+        if constexpr (words::available) {
+            if (end_ - p_ >= 8) {
+                const std::uint64_t others = ~words::bytes_equal(words::load(p_), ' ') & words::high_bits;
+                p_ += others == 0 ? 8 : words::first_flagged(others);
+                continue;
+            }
+        }
+        ++p_;
+    }
 }
 
 void Reader::read_value(nlohmann::json& out) { value<true>(&out); }
@@ -226,9 +246,12 @@ void Reader::append_string_body(std::string& out) { string_body<true>(&out); }
 template <bool Decode>
 void Reader::string_body(std::string* out) {
     const std::size_t start = Decode ? out->size() : 0;
-    unsigned char high_bits = 0;
+    std::uint64_t high_bits = 0;
     for (;;) {
         const char* run = p_;
+        // Whole words of plain characters, then byte by byte from the
+        // first byte that ends the run.
+        if constexpr (words::available) p_ = words::skip_plain(p_, end_, high_bits);
         while (p_ < end_) {
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"' || c == '\\' || c < 0x20) break;
@@ -246,7 +269,7 @@ void Reader::string_body(std::string* out) {
         fail_syntax("control character (\\u0000-\\u001F) found while parsing a string");
     }
     if constexpr (Decode) {
-        if (mode_ == ReadMode::body && (high_bits & 0x80) &&
+        if (mode_ == ReadMode::body && (high_bits & words::high_bits) != 0 &&
             !is_valid_utf8(std::string_view(*out).substr(start))) {
             fail_syntax("invalid unicode code point");
         }

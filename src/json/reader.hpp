@@ -55,7 +55,7 @@ public:
     // Skips blanks, tabs, line feeds and carriage returns; answers the next
     // byte without taking it, or -1 at the end of the input.
     int peek_token() noexcept {
-        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\t' || *p_ == '\r')) ++p_;
+        if (p_ < end_ && is_blank(*p_)) skip_blanks();
         return p_ < end_ ? static_cast<unsigned char>(*p_) : -1;
     }
     int peek() const noexcept { return p_ < end_ ? static_cast<unsigned char>(*p_) : -1; }
@@ -155,6 +155,9 @@ public:
     JsonReadError error_of(ReadFault fault) const;
 
 private:
+    static bool is_blank(char c) noexcept { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+    // Past the blanks at the current byte (indented text has many).
+    void skip_blanks() noexcept;
     template <bool Build>
     void value(nlohmann::json* out);
     template <bool Build>

@@ -1,5 +1,7 @@
 #include "json/utf8.hpp"
 
+#include "json/words.hpp"
+
 namespace vorak::json {
 
 bool is_valid_utf8(std::string_view text) noexcept {
@@ -7,6 +9,16 @@ bool is_valid_utf8(std::string_view text) noexcept {
     const auto* end = p + text.size();
     auto continuation = [&](const unsigned char* q) { return q < end && (*q & 0xC0) == 0x80; };
     while (p < end) {
+        if constexpr (words::available) {
+            // Plain ASCII sixteen bytes at a time, up to the block that holds
+            // the next byte above 0x7F.
+            const char* q = reinterpret_cast<const char*>(p);
+            while (end - p >= 16 && ((words::load(q) | words::load(q + 8)) & words::high_bits) == 0) {
+                p += 16;
+                q += 16;
+            }
+            if (p == end) break;
+        }
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;

@@ -1,0 +1,88 @@
+#pragma once
+// Eight bytes at a time: the scans of the reader and the UTF-8 check test a
+// whole word for the bytes that end a plain run, and fall back to one byte at
+// a time at the first such byte.
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vorak::json::words {
+
+inline constexpr std::uint64_t ones = 0x0101010101010101ULL;
+inline constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+inline constexpr std::uint64_t low_bits = 0x7F7F7F7F7F7F7F7FULL;
+
+// The first-byte-first order of a loaded word: the scans use words only there.
+inline constexpr bool available = std::endian::native == std::endian::little;
+
+inline std::uint64_t load(const char* p) noexcept {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// The high bit of every byte equal to `c`, exactly (no carry crosses bytes).
+constexpr std::uint64_t bytes_equal(std::uint64_t word, unsigned char c) noexcept {
+    const std::uint64_t x = word ^ (ones * c);
+    return ~(((x & low_bits) + low_bits) | x) & high_bits;
+}
+
+// The high bit of every byte below `limit` (1 to 0x80), exactly.
+constexpr std::uint64_t bytes_below(std::uint64_t word, unsigned char limit) noexcept {
+    return ~(((word & low_bits) + ones * (0x80 - limit)) | word) & high_bits;
+}
+
+// The bytes that end a run of plain string characters: '"', '\\' and
+// control characters below 0x20.
+constexpr std::uint64_t string_stops(std::uint64_t word) noexcept {
+    return bytes_equal(word, '"') | bytes_equal(word, '\\') | bytes_below(word, 0x20);
+}
+
+// The index of the first byte flagged in a nonzero mask of high bits.
+inline std::size_t first_flagged(std::uint64_t mask) noexcept {
+    return static_cast<std::size_t>(std::countr_zero(mask)) / 8;
+}
+
+// The high bits of the bytes before the first flagged one.
+constexpr std::uint64_t before_first(std::uint64_t word, std::uint64_t mask) noexcept {
+    return word & ((mask & (~mask + 1)) - 1) & high_bits;
+}
+
+// Past the plain string characters from `p`, sixteen or eight bytes at a
+// time, to the first byte that ends the run or to where fewer than eight
+// bytes are left; the high bits of the bytes passed are ORed into `high`.
+inline const char* skip_plain(const char* p, const char* end, std::uint64_t& high) noexcept {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i control_limit = _mm_set1_epi8(0x1F);
+        const __m128i ends = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+            _mm_cmpeq_epi8(_mm_max_epu8(bytes, control_limit), control_limit));
+        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(ends));
+        auto above = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        if (stops != 0) above &= (stops & (~stops + 1)) - 1;
+        high |= static_cast<std::uint64_t>(above != 0) << 7;
+        if (stops != 0) return p + std::countr_zero(stops);
+        p += 16;
+    }
+#endif
+    while (end - p >= 8) {
+        const std::uint64_t word = load(p);
+        const std::uint64_t stops = string_stops(word);
+        if (stops != 0) {
+            high |= before_first(word, stops);
+            return p + first_flagged(stops);
+        }
+        high |= word;
+        p += 8;
+    }
+    return p;
+}
+
+}  // namespace vorak::json::words
