@@ -60,17 +60,25 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Failure{os_error(errno)};
     TempFile guard(fd, {});
-    std::string text;
-    char buffer[65536];
+    // Read straight into the text, sized by the file's length and one byte
+    // more (so the read that meets the end needs no room of its own); a file
+    // that grew meanwhile doubles it. No bounce buffer and no regrowth: a
+    // one-shot command's start pays for every page it touches.
+    struct stat info {};
+    const bool sized = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+    std::string text(sized ? static_cast<std::size_t>(info.st_size) + 1 : 4096, '\0');
+    std::size_t used = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (used == text.size()) text.resize(2 * text.size());
+        const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
         if (got < 0) {
             if (errno == EINTR) continue;
             return Failure{os_error(errno)};
         }
         if (got == 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
+        used += static_cast<std::size_t>(got);
     }
+    text.resize(used);
     if (!json::is_valid_utf8(text)) return Failure{kNotUtf8Description};
     return text;
 }
