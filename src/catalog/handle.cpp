@@ -6,12 +6,10 @@
 #include <fmt/format.h>
 
 #include "catalog/files.hpp"
+#include "catalog/records.hpp"
 #include "json/record.hpp"
 
 namespace vorak::catalog {
-
-// Defined with the catalog's other records (reader.cpp).
-const json::RecordDescription<TierDef>& describe_record(std::type_identity<TierDef>);
 
 namespace {
 
@@ -34,8 +32,9 @@ struct vorak::json::ValueReader<vorak::catalog::CheckedTexts> {
 namespace vorak::catalog {
 namespace {
 
-// The catalog's records with the families' lists read over: the same members,
-// names, defaults and order, so the same texts pass and fail alike.
+// The catalog's records with the families' lists read over; their members are
+// described by the same templates as the catalog's (records.hpp), so the same
+// texts pass and fail alike.
 struct CheckedFamily {
     std::string module;
     std::string min_tier;
@@ -53,24 +52,12 @@ struct CatalogTiers {
 };
 
 const json::RecordDescription<CheckedFamily>& describe_record(std::type_identity<CheckedFamily>) {
-    static const json::RecordDescription<CheckedFamily> d{"FamilyDef", {
-        json::member("module", &CheckedFamily::module),
-        json::member("min_tier", &CheckedFamily::min_tier),
-        json::member("models", &CheckedFamily::models),
-        json::member("required_fields", &CheckedFamily::required_fields, CheckedTexts{}),
-        json::member("optional_fields", &CheckedFamily::optional_fields, CheckedTexts{}),
-        json::member("note", &CheckedFamily::note, std::optional<std::string>{}),
-    }};
+    static const json::RecordDescription<CheckedFamily> d = family_description<CheckedFamily>();
     return d;
 }
 
 const json::RecordDescription<CatalogTiers>& describe_record(std::type_identity<CatalogTiers>) {
-    static const json::RecordDescription<CatalogTiers> d{"Catalog", {
-        json::member("version", &CatalogTiers::version),
-        json::member("last_updated", &CatalogTiers::last_updated),
-        json::member("tiers", &CatalogTiers::tiers),
-        json::member("families", &CatalogTiers::families),
-    }};
+    static const json::RecordDescription<CatalogTiers> d = catalog_description<CatalogTiers>();
     return d;
 }
 

@@ -5,10 +5,10 @@
 
 #include "catalog/catalog.hpp"
 #include "catalog/manifest.hpp"
+#include "catalog/records.hpp"
 
 namespace vorak::catalog {
 
-// Found by argument-dependent lookup from the record reader.
 const json::RecordDescription<TierDef>& describe_record(std::type_identity<TierDef>) {
     static const json::RecordDescription<TierDef> d{"TierDef", {
         json::member("price_eur_month", &TierDef::price_eur_month),
@@ -20,26 +20,12 @@ const json::RecordDescription<TierDef>& describe_record(std::type_identity<TierD
 }
 
 const json::RecordDescription<FamilyDef>& describe_record(std::type_identity<FamilyDef>) {
-    // The optional members have defaults so that the array form may leave
-    // them out at its end as well.
-    static const json::RecordDescription<FamilyDef> d{"FamilyDef", {
-        json::member("module", &FamilyDef::module),
-        json::member("min_tier", &FamilyDef::min_tier),
-        json::member("models", &FamilyDef::models),
-        json::member("required_fields", &FamilyDef::required_fields, std::vector<std::string>{}),
-        json::member("optional_fields", &FamilyDef::optional_fields, std::vector<std::string>{}),
-        json::member("note", &FamilyDef::note, std::optional<std::string>{}),
-    }};
+    static const json::RecordDescription<FamilyDef> d = family_description<FamilyDef>();
     return d;
 }
 
 const json::RecordDescription<Catalog>& describe_record(std::type_identity<Catalog>) {
-    static const json::RecordDescription<Catalog> d{"Catalog", {
-        json::member("version", &Catalog::version),
-        json::member("last_updated", &Catalog::last_updated),
-        json::member("tiers", &Catalog::tiers),
-        json::member("families", &Catalog::families),
-    }};
+    static const json::RecordDescription<Catalog> d = catalog_description<Catalog>();
     return d;
 }
 
