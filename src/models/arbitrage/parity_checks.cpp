@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "models/arbitrage/arbitrage_models.hpp"
-#include "models/arbitrage/finite_verdicts.hpp"
+#include "models/runtime/finite_verdicts.hpp"
 #include "models/runtime/numbered_fields.hpp"
 #include "models/runtime/readers.hpp"
 

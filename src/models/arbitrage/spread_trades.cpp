@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "models/arbitrage/arbitrage_models.hpp"
-#include "models/arbitrage/finite_verdicts.hpp"
+#include "models/runtime/finite_verdicts.hpp"
 #include "models/runtime/mean_reversion.hpp"
 #include "models/runtime/readers.hpp"
 #include "models/runtime/rounding.hpp"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "models/fx/fx_models.hpp"
+#include "models/runtime/finite_verdicts.hpp"
 #include "models/runtime/readers.hpp"
 
 namespace vorak::models::fx {
@@ -39,7 +40,7 @@ ModelResult covered_interest_parity(DataRows rows) {
     const double deviation = forward / implied - 1.0;
     // A zero spot leaves no forward to trade against: an infinite or
     // undefined deviation is no arbitrage.
-    const bool arbitrage = std::isfinite(deviation) && std::fabs(deviation) > kCipTolerance;
+    const bool arbitrage = finite_exceeds(std::fabs(deviation), kCipTolerance);
     return ModelOutput{{"model", "cip"},
                        {"arbitrage", arbitrage},
                        {"deviation", num(deviation)},

@@ -1,5 +1,5 @@
 #pragma once
-// Verdicts of the arbitrage checks on computed figures. A figure that is not
+// Verdicts on computed figures (the arbitrage and parity checks). A figure that is not
 // finite (a carry that overflows the fair value, a product of rates beyond the
 // range of doubles, a quotient by a price that underflowed to 0) measures
 // nothing, so it never reports a trade: only a finite figure beyond a finite
@@ -8,7 +8,7 @@
 
 #include "models/runtime/band_signal.hpp"
 
-namespace vorak::models::arbitrage {
+namespace vorak::models {
 
 // figure > bound, for a finite figure and bound only.
 inline bool finite_exceeds(double figure, double bound) {
@@ -23,4 +23,4 @@ inline const char* finite_band_signal(double value, double upper, const char* ab
     return band_signal(value, upper, above, lower, below, inside);
 }
 
-}  // namespace vorak::models::arbitrage
+}  // namespace vorak::models
