@@ -13,48 +13,15 @@ namespace vorak::catalog {
 
 namespace {
 
-// A list of texts read and checked as a std::vector<std::string> is, each one
-// decoded into the same buffer and dropped.
-struct CheckedTexts {
-    std::string last;
-};
-
-}  // namespace
-}  // namespace vorak::catalog
-
-template <>
-struct vorak::json::ValueReader<vorak::catalog::CheckedTexts> {
-    static void read(Reader& reader, vorak::catalog::CheckedTexts& out) {
-        read_sequence(reader, [&](Reader& r) { ValueReader<std::string>::read(r, out.last); });
-    }
-};
-
-namespace vorak::catalog {
-namespace {
-
-// The catalog's records with the families' lists read over; their members are
-// described by the same templates as the catalog's (records.hpp), so the same
-// texts pass and fail alike.
-struct CheckedFamily {
-    std::string module;
-    std::string min_tier;
-    CheckedTexts models;
-    CheckedTexts required_fields;
-    CheckedTexts optional_fields;
-    std::optional<std::string> note;
-};
-
+// The catalog with its families checked and dropped: the families' members
+// are described by the same templates as the catalog's (records.hpp), so the
+// same texts pass and fail alike.
 struct CatalogTiers {
     std::string version;
     std::string last_updated;
     std::map<std::string, TierDef> tiers;
-    std::map<std::string, CheckedFamily> families;
+    json::CheckedRecordMap<FamilyDef> families;
 };
-
-const json::RecordDescription<CheckedFamily>& describe_record(std::type_identity<CheckedFamily>) {
-    static const json::RecordDescription<CheckedFamily> d = family_description<CheckedFamily>();
-    return d;
-}
 
 const json::RecordDescription<CatalogTiers>& describe_record(std::type_identity<CatalogTiers>) {
     static const json::RecordDescription<CatalogTiers> d = catalog_description<CatalogTiers>();

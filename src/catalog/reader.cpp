@@ -20,7 +20,16 @@ const json::RecordDescription<TierDef>& describe_record(std::type_identity<TierD
 }
 
 const json::RecordDescription<FamilyDef>& describe_record(std::type_identity<FamilyDef>) {
-    static const json::RecordDescription<FamilyDef> d = family_description<FamilyDef>();
+    // The optional members have defaults so that the array form may leave
+    // them out at its end as well.
+    static const json::RecordDescription<FamilyDef> d{"FamilyDef", {
+        json::member("module", &FamilyDef::module),
+        json::member("min_tier", &FamilyDef::min_tier),
+        json::member("models", &FamilyDef::models),
+        json::member("required_fields", &FamilyDef::required_fields, std::vector<std::string>{}),
+        json::member("optional_fields", &FamilyDef::optional_fields, std::vector<std::string>{}),
+        json::member("note", &FamilyDef::note, std::optional<std::string>{}),
+    }};
     return d;
 }
 

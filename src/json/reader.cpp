@@ -92,23 +92,7 @@ void Reader::fail_data(std::string message) const {
 }
 
 // Indentation runs of spaces go a word at a time; other blanks one by one.
-void Reader::skip_blanks() noexcept {
-    while (p_ < end_) {
-        if (*p_ != ' ') {
-            if (!is_blank(*p_)) return;
-            ++p_;
-            continue;
-        }
-        if constexpr (words::available) {
-            if (end_ - p_ >= 8) {
-                const std::uint64_t others = ~words::bytes_equal(words::load(p_), ' ') & words::high_bits;
-                p_ += others == 0 ? 8 : words::first_flagged(others);
-                continue;
-            }
-        }
-        ++p_;
-    }
-}
+void Reader::skip_blanks() noexcept { p_ = words::skip_blanks(p_, end_); }
 
 void Reader::read_value(nlohmann::json& out) { value<true>(&out); }
 
@@ -254,7 +238,7 @@ void Reader::string_body(std::string* out) {
         if constexpr (words::available) p_ = words::skip_plain(p_, end_, high_bits);
         while (p_ < end_) {
             const auto c = static_cast<unsigned char>(*p_);
-            if (c == '"' || c == '\\' || c < 0x20) break;
+            if (words::ends_plain_run(c)) break;
             high_bits |= c;
             ++p_;
         }

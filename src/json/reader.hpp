@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "json/error.hpp"
+#include "json/words.hpp"
 
 namespace vorak::json {
 
@@ -55,13 +56,19 @@ public:
     // Skips blanks, tabs, line feeds and carriage returns; answers the next
     // byte without taking it, or -1 at the end of the input.
     int peek_token() noexcept {
-        if (p_ < end_ && is_blank(*p_)) skip_blanks();
+        if (p_ < end_ && words::is_blank(*p_)) skip_blanks();
         return p_ < end_ ? static_cast<unsigned char>(*p_) : -1;
     }
     int peek() const noexcept { return p_ < end_ ? static_cast<unsigned char>(*p_) : -1; }
     void eat() noexcept { ++p_; }
     std::size_t offset() const noexcept { return static_cast<std::size_t>(p_ - begin_); }
     std::size_t remaining() const noexcept { return static_cast<std::size_t>(end_ - p_); }
+    // The input from the next byte on, and taking `n` bytes of it: for a
+    // quick check of a value whose form is known (record.hpp).
+    std::string_view rest() const noexcept { return {p_, remaining()}; }
+    void take(std::size_t n) noexcept { p_ += n; }
+    // How many more levels of arrays and objects may open.
+    int nesting_left() const noexcept { return remaining_depth_ - 1; }
 
     // Faults placed after what has been taken, or after the next byte too
     // (the one just looked at).
@@ -155,7 +162,6 @@ public:
     JsonReadError error_of(ReadFault fault) const;
 
 private:
-    static bool is_blank(char c) noexcept { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
     // Past the blanks at the current byte (indented text has many).
     void skip_blanks() noexcept;
     template <bool Build>

@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,12 +44,26 @@
 
 namespace vorak::json {
 
+// The member types whose values a quick check can pass over without
+// building them: a text, a text or null, a list of texts.
+enum class PlainForm { none, text, text_or_null, texts };
+
+template <class T>
+inline constexpr PlainForm plain_form = PlainForm::none;
+template <>
+inline constexpr PlainForm plain_form<std::string> = PlainForm::text;
+template <>
+inline constexpr PlainForm plain_form<std::optional<std::string>> = PlainForm::text_or_null;
+template <>
+inline constexpr PlainForm plain_form<std::vector<std::string>> = PlainForm::texts;
+
 // One member, its type erased.
 struct MemberSlot {
     std::string_view key;
     std::function<void(Reader&, void*)> read;
     std::function<void(void*)> fill_default;  // empty when the member is required
     bool none_when_absent = false;            // std::optional members, object form
+    PlainForm plain = PlainForm::none;
 };
 
 struct RecordShape {
@@ -59,6 +74,15 @@ struct RecordShape {
 
 // Reads the record at the next token into `record` by its shape.
 void read_record(Reader& reader, const RecordShape& shape, void* record);
+
+// A quick check of a map from names to records at the next token, in the
+// plain form a written file usually has: each record an object of its own
+// members only, none twice and the required ones present, every value of a
+// plain form, texts without escapes or control characters. Such a map is
+// taken whole and true answered; for anything else nothing is taken and the
+// answer is false, so that a full reading finds the fault, or passes what
+// the check does not know.
+bool take_plain_record_map(Reader& reader, const RecordShape& shape);
 
 template <class R>
 struct Member {
@@ -76,6 +100,7 @@ Member<R> member(std::string_view key, T R::*field) {
     slot.key = key;
     slot.read = [field](Reader& reader, void* record) { ValueReader<T>::read(reader, static_cast<R*>(record)->*field); };
     slot.none_when_absent = is_optional<T>::value;
+    slot.plain = plain_form<T>;
     return {std::move(slot)};
 }
 
@@ -117,6 +142,21 @@ template <DescribedRecord R>
 struct ValueReader<R> {
     static void read(Reader& reader, R& out) {
         read_record(reader, describe_record(std::type_identity<R>{}).shape(), &out);
+    }
+};
+
+// A map from names to records of R read over: it passes and fails exactly as
+// a std::map<std::string, R> reads, and keeps nothing. Plain maps are only
+// checked; others are read whole and dropped.
+template <DescribedRecord R>
+struct CheckedRecordMap {};
+
+template <DescribedRecord R>
+struct ValueReader<CheckedRecordMap<R>> {
+    static void read(Reader& reader, CheckedRecordMap<R>&) {
+        if (take_plain_record_map(reader, describe_record(std::type_identity<R>{}).shape())) return;
+        std::map<std::string, R> whole;
+        ValueReader<std::map<std::string, R>>::read(reader, whole);
     }
 };
 

@@ -20,6 +20,13 @@ inline constexpr std::uint64_t low_bits = 0x7F7F7F7F7F7F7F7FULL;
 // The first-byte-first order of a loaded word: the scans use words only there.
 inline constexpr bool available = std::endian::native == std::endian::little;
 
+// The blanks between tokens: space, line feed, tab and carriage return.
+constexpr bool is_blank(char c) noexcept { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+
+// The bytes that end a run of plain string characters: '"', '\\' and
+// control characters below 0x20.
+constexpr bool ends_plain_run(unsigned char c) noexcept { return c == '"' || c == '\\' || c < 0x20; }
+
 inline std::uint64_t load(const char* p) noexcept {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
@@ -37,8 +44,7 @@ constexpr std::uint64_t bytes_below(std::uint64_t word, unsigned char limit) noe
     return ~(((word & low_bits) + ones * (0x80 - limit)) | word) & high_bits;
 }
 
-// The bytes that end a run of plain string characters: '"', '\\' and
-// control characters below 0x20.
+// The high bit of every byte of a word that ends a plain run.
 constexpr std::uint64_t string_stops(std::uint64_t word) noexcept {
     return bytes_equal(word, '"') | bytes_equal(word, '\\') | bytes_below(word, 0x20);
 }
@@ -81,6 +87,38 @@ inline const char* skip_plain(const char* p, const char* end, std::uint64_t& hig
         }
         high |= word;
         p += 8;
+    }
+    return p;
+}
+
+// Past the blanks from `p`: sixteen bytes at a time where SSE2 is there
+// (indented text has long runs), then runs of spaces eight at a time.
+inline const char* skip_blanks(const char* p, const char* end) noexcept {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i blanks =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+        const auto others = ~static_cast<unsigned>(_mm_movemask_epi8(blanks)) & 0xFFFFu;
+        if (others != 0) return p + std::countr_zero(others);
+        p += 16;
+    }
+#endif
+    while (p < end) {
+        if (*p != ' ') {
+            if (!is_blank(*p)) return p;
+            ++p;
+            continue;
+        }
+        if constexpr (available) {
+            if (end - p >= 8) {
+                const std::uint64_t others = ~bytes_equal(load(p), ' ') & high_bits;
+                p += others == 0 ? 8 : first_flagged(others);
+                continue;
+            }
+        }
+        ++p;
     }
     return p;
 }

@@ -5,12 +5,26 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "catalog/files.hpp"
 #include "catalog/handle.hpp"
+#include "catalog/records.hpp"
 
 namespace vorak::catalog::testing {
 namespace {
 
 const std::string kDefaultCatalog = std::string(VORAK_SOURCE_DIR) + "/models/catalog.json";
+
+// The help checks the shipped catalog's families by the quick check of plain
+// maps of records, without building them.
+TEST(DefaultCatalog, FamiliesAreOfThePlainFormTheHelpChecksQuickly) {
+    const auto text = read_text_file(kDefaultCatalog);
+    ASSERT_TRUE(text.ok()) << text.error();
+    const std::string_view key = "\"families\":";
+    const std::size_t at = text->find(key);
+    ASSERT_NE(at, std::string::npos);
+    json::Reader reader(std::string_view(*text).substr(at + key.size()), json::ReadMode::text);
+    EXPECT_TRUE(json::take_plain_record_map(reader, describe_record(std::type_identity<FamilyDef>{}).shape()));
+}
 
 // The shipped catalog loads with the program's own reader and describes the
 // tiers as the service enforces them and one family per model module.

@@ -75,6 +75,9 @@ TEST_F(HandleTest, TheTiersAlonePassAndFailAsTheWholeCatalog) {
         with_families(R"({"a":{"module":"m","min_tier":"pro","models":["x","y\u00e9\n"],"note":null}})"),
         with_families(R"({"a":["m","pro",["x"],["close"],[],"n"],"a":{"module":"m","min_tier":"f","models":[]}})"),
         with_families(R"({"a":["m","pro",["x"]]})"),
+        with_families(R"({"a":{"module":"m","min_tier":"pro","models":["x"],"required_fields":["close"],"note":null},)"
+                      R"("b" : { "models" : [ ], "min_tier" : "free", "module" : "n", "note" : "n" } })"),
+        with_families(R"({"a":{"module":"m","min_tier":"pro","models":["x"]}},"tiers":{})"),
         with_families(R"({"a":["m","pro"]})"),
         with_families(R"({"a":{"module":"m","min_tier":"pro"}})"),
         with_families(R"({"a":{"module":"m","min_tier":"pro","models":"x"}})"),
