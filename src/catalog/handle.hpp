@@ -4,13 +4,14 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <iostream>
+#include <ostream>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "catalog/catalog.hpp"
 #include "catalog/result.hpp"
+#include "common/standard_streams.hpp"
 
 namespace vorak::catalog {
 
@@ -43,7 +44,7 @@ class CatalogHandle {
 public:
     // Reads the file at `path` as read_catalog_file does and prints the
     // "[catalog] Loaded" line on `out`.
-    static Result<CatalogHandle> load(const std::string& path, std::ostream& out = std::cout,
+    static Result<CatalogHandle> load(const std::string& path, std::ostream& out = standard_output(),
                                       Clock clock = std::chrono::system_clock::now);
 
     // An independent copy of the catalog in force.
@@ -54,7 +55,7 @@ public:
     // catalog v{} — {} families, {} models". On failure ("Failed to read
     // catalog: {}", "Failed to parse catalog JSON: {}") nothing changes and
     // nothing is printed.
-    Result<std::string> reload(std::ostream& out = std::cout) const;
+    Result<std::string> reload(std::ostream& out = standard_output()) const;
 
     // Whole seconds since the catalog in force was read.
     std::uint64_t age_secs() const;

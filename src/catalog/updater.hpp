@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <iostream>
+#include <ostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,7 +43,7 @@ std::uint64_t parse_update_interval(std::optional<std::string_view> text);
 std::optional<UpdateSettings> update_settings_from_environment();
 
 struct CheckOptions {
-    std::ostream* out = &std::cout;  // progress lines, the catalog's reload line among them
+    std::ostream* out = &standard_output();  // progress lines, the catalog's reload line among them
     UpdateLimits limits;
     const std::atomic<bool>* cancel = nullptr;  // set: running transfers are abandoned
 };
@@ -85,7 +85,7 @@ private:
 // thread of the task's own, so no request worker ever waits for them. Failed
 // checks print "[updater] Check failed: {}" on `err`.
 AutoUpdateTask auto_update_task(boost::asio::io_context& io, UpdateSettings settings, CatalogHandle catalog,
-                                std::ostream& out = std::cout, std::ostream& err = std::cerr,
+                                std::ostream& out = standard_output(), std::ostream& err = standard_error(),
                                 UpdateLimits limits = {});
 
 }  // namespace vorak::catalog

@@ -1,8 +1,7 @@
 #include "server/routes.hpp"
 
-#include <iostream>
-
 #include "billing/handlers.hpp"
+#include "common/standard_streams.hpp"
 #include "db/metering.hpp"
 #include "server/accounts.hpp"
 #include "server/catalog_handlers.hpp"
@@ -14,7 +13,7 @@ http::Router build_router(const RouteContext& context) {
     const db::DbHandle& db = context.db;
     const catalog::CatalogHandle& catalog = context.catalog;
     const billing::BillingSettings& billing = context.billing;
-    auto console = context.console ? context.console : std::make_shared<const ConsoleLines>(std::cerr);
+    auto console = context.console ? context.console : std::make_shared<const ConsoleLines>(standard_error());
 
     http::RouteGroup public_routes{{
         {"GET", "/health", [](http::Request&) { return health(); }, http::Placement::network_thread},

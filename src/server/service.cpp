@@ -2,13 +2,12 @@
 
 #include <malloc.h>
 
-#include <iostream>
-
 #include <boost/asio/executor_work_guard.hpp>
 #include <fmt/format.h>
 
 #include "billing/events.hpp"
 #include "billing/signature.hpp"
+#include "common/standard_streams.hpp"
 #include "db/handle.hpp"
 #include "db/metering.hpp"
 #include "server/banner.hpp"
@@ -74,7 +73,7 @@ int serve(asio::io_context& io, std::uint16_t port) {
     // of raising its threshold and keeping them in its arenas.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     auto work = asio::make_work_guard(io);
-    auto service = Service::start(io, settings_from_environment(), port, std::cout, std::cerr);
+    auto service = Service::start(io, settings_from_environment(), port, standard_output(), standard_error());
     if (!service) return 1;
     io.run();  // the updater's loop; with the work guard it never runs dry
     return 1;

@@ -352,9 +352,11 @@ TEST_F(AutoUpdateTaskTest, ChecksRepeatAndFailuresArePrinted) {
                                     "[updater] Check failed: Manifest returned status 404 Not Found\n",
                                     0),
               0u);
-    // Stopped: no check runs any more.
+    // Stopped: no check runs any more. A request sent just before the stop
+    // may still reach the server's log first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const auto seen = server_.requests().size();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(server_.requests().size(), seen);
 }
 
