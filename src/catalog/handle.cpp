@@ -6,29 +6,8 @@
 #include <fmt/format.h>
 
 #include "catalog/files.hpp"
-#include "catalog/records.hpp"
-#include "json/record.hpp"
 
 namespace vorak::catalog {
-
-namespace {
-
-// The catalog with its families checked and dropped: the families' members
-// are described by the same templates as the catalog's (records.hpp), so the
-// same texts pass and fail alike.
-struct CatalogTiers {
-    std::string version;
-    std::string last_updated;
-    std::map<std::string, TierDef> tiers;
-    json::CheckedRecordMap<FamilyDef> families;
-};
-
-const json::RecordDescription<CatalogTiers>& describe_record(std::type_identity<CatalogTiers>) {
-    static const json::RecordDescription<CatalogTiers> d = catalog_description<CatalogTiers>();
-    return d;
-}
-
-}  // namespace
 
 struct CatalogHandle::State {
     State(Catalog c, std::string p, std::uint64_t at, Clock clk)
@@ -67,14 +46,6 @@ Result<Catalog> read_catalog_file(const std::string& path) {
     auto catalog = parse_catalog(*text);
     if (!catalog) return Failure{fmt::format("Failed to parse catalog JSON: {}", catalog.error())};
     return catalog;
-}
-
-Result<std::map<std::string, TierDef>> read_catalog_tiers(const std::string& path) {
-    auto text = read_text_file(path);
-    if (!text) return Failure{fmt::format("Failed to read catalog at {}: {}", path, text.error())};
-    auto catalog = json::read_json_text<CatalogTiers>(*text);
-    if (!catalog) return Failure{fmt::format("Failed to parse catalog JSON: {}", catalog.error().text())};
-    return std::move(catalog.value().tiers);
 }
 
 Result<CatalogHandle> CatalogHandle::load(const std::string& path, std::ostream& out, Clock clock) {

@@ -32,8 +32,9 @@ std::string reload_message(const Catalog& catalog);
 Result<Catalog> read_catalog_file(const std::string& path);
 
 // Reads and checks the file exactly as read_catalog_file does, with the same
-// failures, but keeps only its tiers: the families' lists are read over
-// without being built.
+// failures, but keeps only its tiers: a file of the plain form is checked
+// through a small window as it is read (tiers.hpp), any other is read whole
+// with the families checked without being built.
 Result<std::map<std::string, TierDef>> read_catalog_tiers(const std::string& path);
 
 // Copies share one state: the catalog in force, the path it was loaded from

@@ -48,6 +48,17 @@ bool is_valid_utf8(std::string_view text) noexcept {
     return true;
 }
 
+std::size_t whole_utf8_sequences(std::string_view text) noexcept {
+    const std::size_t size = text.size();
+    for (std::size_t back = 1; back <= 4 && back <= size; ++back) {
+        const auto c = static_cast<unsigned char>(text[size - back]);
+        if ((c & 0xC0) == 0x80) continue;  // a continuation byte
+        const std::size_t announced = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return announced > back ? size - back : size;
+    }
+    return size;
+}
+
 void append_utf8(std::string& out, std::uint32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);

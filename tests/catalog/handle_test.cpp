@@ -66,50 +66,6 @@ TEST_F(HandleTest, LoadReadFailuresNameThePath) {
     EXPECT_EQ(out_.str(), "");
 }
 
-TEST_F(HandleTest, TheTiersAlonePassAndFailAsTheWholeCatalog) {
-    const std::string tiers = R"("tiers":{"pro":{"price_eur_month":1,"daily_limit":2,"monthly_limit":3,"description":"P"}})";
-    const auto with_families = [&](const std::string& families) {
-        return R"({"version":"1","last_updated":"",)" + tiers + R"(,"families":)" + families + "}";
-    };
-    const std::vector<std::string> texts = {
-        with_families(R"({"a":{"module":"m","min_tier":"pro","models":["x","y\u00e9\n"],"note":null}})"),
-        with_families(R"({"a":["m","pro",["x"],["close"],[],"n"],"a":{"module":"m","min_tier":"f","models":[]}})"),
-        with_families(R"({"a":["m","pro",["x"]]})"),
-        with_families(R"({"a":{"module":"m","min_tier":"pro","models":["x"],"required_fields":["close"],"note":null},)"
-                      R"("b" : { "models" : [ ], "min_tier" : "free", "module" : "n", "note" : "n" } })"),
-        with_families(R"({"a":{"module":"m","min_tier":"pro","models":["x"]}},"tiers":{})"),
-        with_families(R"({"a":["m","pro"]})"),
-        with_families(R"({"a":{"module":"m","min_tier":"pro"}})"),
-        with_families(R"({"a":{"module":"m","min_tier":"pro","models":"x"}})"),
-        with_families(R"({"a":{"module":"m","min_tier":"pro","models":["x",5]}})"),
-        with_families(R"({"a":{"module":"m","min_tier":"pro","models":["x"],"models":[]}})"),
-        with_families(R"({"a":{"module":"m","min_tier":"pro","models":["\udc00"]}})"),
-        with_families(R"({"a":{"module":"m","min_tier":"pro","models":["x\q"]}})"),
-        with_families(R"({"a":{"module":"m","min_tier":"pro","models":["x"],"note":7}})"),
-        with_families(R"({"a":{"module":"m","min_tier":"pro","models":["x"],"required_fields":[null]}})"),
-        with_families(R"({"a":{"module":"m","min_tier":"pro","models":["x"],"other":[1]}})"),
-        with_families(R"({"a":["m","pro",["x"],[],[],null,1]})"),
-        with_families(R"({"a":{"module":"m","min_tier":"pro","models":["x")"),
-        with_families("[]"),
-        with_families("{}") + " x",
-        R"({"version":"1","last_updated":"",)" + tiers + "}",
-        "{\"version\":\"1\xff\"}",
-        read_file(std::string(VORAK_SOURCE_DIR) + "/models/catalog.json"),
-    };
-    for (const auto& text : texts) {
-        SCOPED_TRACE(text.substr(0, 200));
-        write_file(path(), text);
-        const auto whole = read_catalog_file(path());
-        const auto alone = read_catalog_tiers(path());
-        ASSERT_EQ(whole.ok(), alone.ok()) << (whole.ok() ? alone.error() : whole.error());
-        if (whole.ok()) EXPECT_EQ(tiers_to_json(*alone), tiers_to_json(whole->tiers));
-        else EXPECT_EQ(alone.error(), whole.error());
-    }
-    const auto missing = read_catalog_tiers(path("missing.json"));
-    ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), read_catalog_file(path("missing.json")).error());
-}
-
 TEST_F(HandleTest, SnapshotIsAnIndependentCopy) {
     auto handle = load(small_catalog("1"));
     Catalog copy = handle.snapshot();

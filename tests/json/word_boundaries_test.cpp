@@ -105,17 +105,20 @@ TEST(WordBoundaries, BlanksOfEveryLengthBeforeAToken) {
     }
 }
 
+struct Sequence {
+    std::string bytes;
+    bool valid;
+};
+
+const std::vector<Sequence> utf8_sequences = {
+    {"\xc3\xa9", true},          {"\xe2\x82\xac", true},     {"\xf0\x9f\x98\x80", true},
+    {"\xff", false},             {"\xc3", false},            {"\xe2\x82", false},
+    {"\xc0\x80", false},         {"\xed\xa0\x80", false},    {"\xf4\x90\x80\x80", false},
+    {"\x80", false},             {"\xf0\x9f\x98", false},
+};
+
 TEST(WordBoundaries, Utf8CheckAroundEveryBlockBoundary) {
-    struct Sequence {
-        std::string bytes;
-        bool valid;
-    };
-    const std::vector<Sequence> sequences = {
-        {"\xc3\xa9", true},          {"\xe2\x82\xac", true},     {"\xf0\x9f\x98\x80", true},
-        {"\xff", false},             {"\xc3", false},            {"\xe2\x82", false},
-        {"\xc0\x80", false},         {"\xed\xa0\x80", false},    {"\xf4\x90\x80\x80", false},
-        {"\x80", false},             {"\xf0\x9f\x98", false},
-    };
+    const auto& sequences = utf8_sequences;
     for (std::size_t before = 0; before <= 40; ++before) {
         for (std::size_t after : {0, 1, 15, 16, 17}) {
             for (const auto& s : sequences) {
@@ -126,6 +129,32 @@ TEST(WordBoundaries, Utf8CheckAroundEveryBlockBoundary) {
             }
         }
         EXPECT_TRUE(is_valid_utf8(plain(before, 'a')));
+    }
+}
+
+// A text that comes in pieces is checked piece by piece up to its whole
+// sequences, the rest carried into the next piece: that is checking it whole.
+TEST(WordBoundaries, Utf8CheckedInPiecesAsAWhole) {
+    std::vector<std::string> parts = {"", "a", "\x80\x80\x80\x80", "\xc3\xc3"};
+    for (const auto& s : utf8_sequences) parts.push_back(s.bytes);
+    for (const auto& first : parts) {
+        for (const auto& second : parts) {
+            for (const std::string between : {"", "x"}) {
+                const std::string text = first + between + second;
+                for (std::size_t piece = 1; piece <= 5; ++piece) {
+                    bool valid = true;
+                    std::string pending;
+                    for (std::size_t at = 0; at < text.size(); at += piece) {
+                        pending += text.substr(at, piece);
+                        const bool last = at + piece >= text.size();
+                        const std::size_t whole = last ? pending.size() : whole_utf8_sequences(pending);
+                        valid = is_valid_utf8(std::string_view(pending).substr(0, whole)) && valid;
+                        pending.erase(0, whole);
+                    }
+                    EXPECT_EQ(valid, is_valid_utf8(text)) << testing::PrintToString(text) << " in pieces of " << piece;
+                }
+            }
+        }
     }
 }
 
