@@ -32,12 +32,11 @@ public:
     }
 
     // A text without escapes or control characters; `bytes` its content.
-    bool text(std::string_view& bytes) noexcept {
+    // The lists of a catalog are thousands of these: kept inline.
+    [[gnu::always_inline]] bool text(std::string_view& bytes) noexcept {
         if (!take('"')) return false;
         const char* start = p_;
-        std::uint64_t high = 0;
-        if constexpr (words::available) p_ = words::skip_plain(p_, end_, high);
-        while (p_ < end_ && !words::ends_plain_run(static_cast<unsigned char>(*p_))) ++p_;
+        p_ = words::find_plain_end(p_, end_);
         if (p_ == end_ || *p_ != '"') return false;
         bytes = {start, static_cast<std::size_t>(p_ - start)};
         ++p_;

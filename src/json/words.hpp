@@ -59,6 +59,17 @@ constexpr std::uint64_t before_first(std::uint64_t word, std::uint64_t mask) noe
     return word & ((mask & (~mask + 1)) - 1) & high_bits;
 }
 
+#if defined(__SSE2__)
+// One bit for each of sixteen bytes that ends a plain run.
+inline unsigned plain_stops(__m128i bytes) noexcept {
+    const __m128i control_limit = _mm_set1_epi8(0x1F);
+    const __m128i ends = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+        _mm_cmpeq_epi8(_mm_max_epu8(bytes, control_limit), control_limit));
+    return static_cast<unsigned>(_mm_movemask_epi8(ends));
+}
+#endif
+
 // Past the plain string characters from `p`, sixteen or eight bytes at a
 // time, to the first byte that ends the run or to where fewer than eight
 // bytes are left; the high bits of the bytes passed are ORed into `high`.
@@ -66,11 +77,7 @@ inline const char* skip_plain(const char* p, const char* end, std::uint64_t& hig
 #if defined(__SSE2__)
     while (end - p >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i control_limit = _mm_set1_epi8(0x1F);
-        const __m128i ends = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
-            _mm_cmpeq_epi8(_mm_max_epu8(bytes, control_limit), control_limit));
-        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(ends));
+        const unsigned stops = plain_stops(bytes);
         auto above = static_cast<unsigned>(_mm_movemask_epi8(bytes));
         if (stops != 0) above &= (stops & (~stops + 1)) - 1;
         high |= static_cast<std::uint64_t>(above != 0) << 7;
@@ -88,6 +95,20 @@ inline const char* skip_plain(const char* p, const char* end, std::uint64_t& hig
         high |= word;
         p += 8;
     }
+    return p;
+}
+
+// The first byte from `p` that ends a plain run, or `end`: for a check that
+// needs no note of bytes above 0x7F.
+inline const char* find_plain_end(const char* p, const char* end) noexcept {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const unsigned stops = plain_stops(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        if (stops != 0) return p + std::countr_zero(stops);
+        p += 16;
+    }
+#endif
+    while (p < end && !ends_plain_run(static_cast<unsigned char>(*p))) ++p;
     return p;
 }
 
