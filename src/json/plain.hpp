@@ -8,7 +8,7 @@
 // Each piece answers how many bytes at the start of `text` it takes, blanks
 // before it included, or 0 when they are not of the plain form or end too
 // soon; a reading through a window of a file runs a piece again once more
-// of the file is in (walk_map below).
+// of the file is in (walk_object below).
 
 #include <cstddef>
 #include <cstdint>
