@@ -6,7 +6,8 @@
 #     floats), simdjson and nlohmann (those built into vorak_bench_json);
 #   - one black_scholes_merton answer (rows as read from the body in, answer
 #     object out), and one whole /predict (body text in, answer text out),
-#     with the heap allocations of each.
+#     with the heap allocations of each, counted as the service answers them:
+#     after the name index is built and one of each has been answered.
 #
 #   bench/callgrind.sh [build directory]      (default build/release)
 #

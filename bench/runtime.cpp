@@ -87,9 +87,20 @@ const vorak::records::PredictionRequest& predict_request() {
          request.data.size(), "free"});
 }
 
+// The service builds the chain index as it starts, and the first name asked
+// of a process only scans the tables, so the index is built here at once; one
+// answer and one /predict then set up whatever else is made on first use.
+// What is counted after this is a served answer's cost alone.
+void warm_up() {
+    prepare_model_index();
+    benchmark::DoNotOptimize(one_answer(predict_request()));
+    benchmark::DoNotOptimize(one_predict(predict_body));
+}
+
 template <class F>
 void count_allocations(benchmark::State& state, F run) {
-    benchmark::DoNotOptimize(run());  // the first use builds the chain index
+    warm_up();
+    benchmark::DoNotOptimize(run());
     const std::uint64_t before = allocations.load();
     for (auto _ : state) benchmark::DoNotOptimize(run());
     state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
@@ -221,7 +232,7 @@ BENCHMARK(BM_HistoricalVar)->Arg(10000)->Arg(200000);
 int main(int argc, char** argv) {
     if (argc == 3 && (std::string_view(argv[1]) == "--once-answer" || std::string_view(argv[1]) == "--once-predict")) {
         const long n = std::atol(argv[2]);
-        benchmark::DoNotOptimize(one_answer(predict_request()));  // the chain index, built once
+        warm_up();
         const std::uint64_t before = allocations.load();
         if (std::string_view(argv[1]) == "--once-answer") vorak_counted_answers(n);
         else vorak_counted_predicts(n);

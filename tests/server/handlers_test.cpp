@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
+#include <string_view>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -20,6 +20,25 @@ namespace {
 std::string predict_body(const std::string& model, const std::string& rows) {
     return R"({"task":"forecast","model":")" + model + R"(","symbol":"X","data":)" + rows + "}";
 }
+// A random (version 4) UUID in lower-case hex: 'x' is any hex digit, 'v'
+// one of the variant digits 8, 9, a, b.
+constexpr bool is_uuid_v4(std::string_view id) {
+    constexpr std::string_view shape = "xxxxxxxx-xxxx-4xxx-vxxx-xxxxxxxxxxxx";
+    if (id.size() != shape.size()) return false;
+    for (std::size_t i = 0; i < id.size(); ++i) {
+        const char c = id[i];
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        const bool variant = c == '8' || c == '9' || c == 'a' || c == 'b';
+        if (shape[i] == 'x' ? !hex : shape[i] == 'v' ? !variant : c != shape[i]) return false;
+    }
+    return true;
+}
+static_assert(is_uuid_v4("0123abcd-ef01-4a2b-9c3d-456789abcdef"));
+static_assert(!is_uuid_v4("0123abcd-ef01-4a2b-7c3d-456789abcdef"));  // variant
+static_assert(!is_uuid_v4("0123abcd-ef01-3a2b-9c3d-456789abcdef"));  // version
+static_assert(!is_uuid_v4("0123ABCD-ef01-4a2b-9c3d-456789abcdef"));  // upper case
+static_assert(!is_uuid_v4("0123abcd-ef01-4a2b-9c3d-456789abcde"));   // length
+
 const std::string kGood = R"([{"close":1},{"close":2},{"close":3.5},{"close":3}])";
 const std::string kTooShort = R"([{"close":1}])";
 
@@ -100,7 +119,7 @@ TEST_F(ServiceTest, RegistrationAndKeys) {
     EXPECT_EQ(answer.at("tier"), "free");
     EXPECT_EQ(answer.at("message"), "Store this API key securely. It cannot be retrieved later.");
     const std::string user_id = answer.at("user_id");
-    EXPECT_TRUE(std::regex_match(user_id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
+    EXPECT_TRUE(is_uuid_v4(user_id)) << user_id;
     EXPECT_EQ(raw_->value("SELECT email || '|' || name FROM users WHERE id = '" + user_id + "'"), "new@example.com|Ann");
     EXPECT_EQ(raw_->value("SELECT tier || status FROM subscriptions WHERE user_id = '" + user_id + "'"), "freeactive");
     const std::string key = answer.at("api_key");

@@ -104,12 +104,16 @@ ModelResult covered_interest_arbitrage(DataRows rows) {
     const double theoretical_forward = spot * std::exp(carry);
     // Without a quoted forward there is nothing to compare: no deviation.
     const double deviation = forward > 0.0 ? forward / theoretical_forward - 1.0 : 0.0;
+    // A fair forward that overflowed leaves the quote at -100 % of it, a
+    // finite figure that measures nothing: like one that underflowed, no trade.
+    const bool opportunity =
+        std::isfinite(theoretical_forward) && finite_exceeds(std::abs(deviation), 0.001);
     return ModelOutput{{"model", "covered_interest_arbitrage"},
                        {"actual_forward", num(forward)},
                        {"theoretical_forward", num(theoretical_forward)},
                        {"deviation_pct", num(100.0 * deviation)},
                        {"carry_pct", num(100.0 * carry)},
-                       {"arbitrage_opportunity", finite_exceeds(std::abs(deviation), 0.001)}};
+                       {"arbitrage_opportunity", opportunity}};
 }
 
 ModelResult put_call_parity(DataRows rows) {

@@ -39,8 +39,9 @@ ModelResult covered_interest_parity(DataRows rows) {
                                           param_f64(rows, "foreign_rate", 0.03), param_f64(rows, "t", 1.0));
     const double deviation = forward / implied - 1.0;
     // A zero spot leaves no forward to trade against: an infinite or
-    // undefined deviation is no arbitrage.
-    const bool arbitrage = finite_exceeds(std::fabs(deviation), kCipTolerance);
+    // undefined deviation is no arbitrage. Nor is the -100 % that a parity
+    // forward beyond the range of doubles leaves.
+    const bool arbitrage = std::isfinite(implied) && finite_exceeds(std::fabs(deviation), kCipTolerance);
     return ModelOutput{{"model", "cip"},
                        {"arbitrage", arbitrage},
                        {"deviation", num(deviation)},

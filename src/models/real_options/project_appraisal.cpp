@@ -28,6 +28,27 @@ double present_value(const std::array<double, kFlows>& flows, double rate) {
     return sum;
 }
 
+// The sum of the discounted flows' magnitudes: the size against which an NPV
+// at that rate is small. At a huge rate every later flow fades, so an NPV
+// there is small against the flows' total without being a root.
+double present_magnitude(const std::array<double, kFlows>& flows, double rate) {
+    double sum = 0.0;
+    for (std::size_t t = 0; t < kFlows; ++t) sum += std::abs(flows[t]) / std::pow(1.0 + rate, static_cast<double>(t));
+    return sum;
+}
+
+// Flows of one sign (zeros aside) give an NPV of that sign at every rate
+// above -1, so they have no internal rate however a search ends.
+bool changes_sign(const std::array<double, kFlows>& flows) {
+    bool positive = false;
+    bool negative = false;
+    for (double f : flows) {
+        positive = positive || f > 0.0;
+        negative = negative || f < 0.0;
+    }
+    return positive && negative;
+}
+
 // Newton's method on the rate from 10 %, a fixed number of updates; it stops
 // early only where the derivative vanishes.
 double newton_rate(const std::array<double, kFlows>& flows) {
@@ -183,6 +204,7 @@ ModelResult profitability_index(DataRows rows) {
 
 ModelResult irr(DataRows rows) {
     const std::array<double, kFlows> flows = project_cash_flows(rows);
+    if (!changes_sign(flows)) return ModelError{"irr did not converge"};
     // The search runs on the flows scaled by a power of two near the largest
     // magnitude: exact, the same rates, and no sum or product overflows.
     double largest = 0.0;
@@ -194,11 +216,13 @@ ModelResult irr(DataRows rows) {
         scaled[t] = std::scalbn(flows[t], -exponent);
         total += std::abs(scaled[t]);
     }
-    // An NPV within 1e-9 of the flows' total (at least of 1) counts as a root.
+    // An NPV within 1e-9 of the flows' total (at least of 1) and of their
+    // discounted magnitudes at that rate counts as a root.
     const double tolerance = 1e-9 * std::max(std::scalbn(1.0, -exponent), total);
     double rate = newton_rate(scaled);
-    const bool converged =
-        std::isfinite(rate) && rate > -1.0 && std::abs(present_value(scaled, rate)) <= tolerance;
+    const bool converged = std::isfinite(rate) && rate > -1.0 &&
+                           std::abs(present_value(scaled, rate)) <=
+                               std::min(tolerance, 1e-9 * present_magnitude(scaled, rate));
     if (!converged) {
         std::optional<double> fallback = bracketed_rate(NpvPolynomial(scaled));
         if (!fallback) return ModelError{"irr did not converge"};
