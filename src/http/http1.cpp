@@ -82,6 +82,31 @@ bool badly_framed(const bhttp::request_header<>& header) {
     return !transfer_codings_end_chunked(header);
 }
 
+// How far the bytes of a header block, read from its first byte, make up
+// a block whose lines all end in CRLF.
+struct HeaderScan {
+    enum class Found { more, block, bad_line_end } found;
+    std::size_t at;  // block: its length, the empty line included; more: the bytes scanned
+};
+
+// Scans on from `from`, the bytes already scanned. A bare LF or a bare CR
+// (RFC 9112 section 2.2) is found as soon as it arrives, so that a client
+// that ends its lines otherwise hears at once that it is not understood
+// instead of waiting for an end that never comes. A CR that is the last
+// byte so far is judged by the byte after it.
+HeaderScan scan_header(std::string_view seen, std::size_t from) {
+    for (std::size_t i = from; i < seen.size(); ++i) {
+        const bool after_cr = i > 0 && seen[i - 1] == '\r';
+        if (seen[i] != '\n') {
+            if (after_cr) return {HeaderScan::Found::bad_line_end, i};
+            continue;
+        }
+        if (!after_cr) return {HeaderScan::Found::bad_line_end, i};
+        if (i >= 3 && seen[i - 2] == '\n') return {HeaderScan::Found::block, i + 1};
+    }
+    return {HeaderScan::Found::more, seen.size()};
+}
+
 // Obsolete line folding (RFC 9112 section 5.2): a line of the header block
 // that begins with a space or a tab.
 bool has_obs_fold(std::string_view block) {
@@ -161,11 +186,23 @@ private:
     // The parser gets the header block once all of it is here, so that its
     // raw lines can be checked first.
     void parse_header() {
+        while (starts_with_empty_line()) {
+            // One empty line before a request line is ignored (RFC 9112
+            // section 2.2): a client may end a body with a CRLF the body
+            // does not count. A second one is not a request.
+            if (empty_line_skipped_) return refuse(400);
+            empty_line_skipped_ = true;
+            buffer_.consume(2);
+            header_scanned_ = 0;
+            // Alone, it leaves the connection between requests.
+            if (buffer_.size() == 0) return await_request();
+        }
         const std::string_view seen = buffered();
-        const auto end = seen.find("\r\n\r\n", header_scanned_ < 3 ? 0 : header_scanned_ - 3);
-        if (end == std::string_view::npos) {
+        const HeaderScan scan = scan_header(seen, header_scanned_);
+        if (scan.found == HeaderScan::Found::bad_line_end) return refuse(400);
+        if (scan.found == HeaderScan::Found::more) {
             if (seen.size() > kMaxHeaderBytes) return refuse(431);
-            header_scanned_ = seen.size();
+            header_scanned_ = scan.at;
             stream_.async_read_some(buffer_.prepare(read_room()), [self = shared_from_this()](beast::error_code ec,
                                                                                              std::size_t n) {
                 if (ec) return self->close();
@@ -174,7 +211,8 @@ private:
             });
             return;
         }
-        const std::string_view block = seen.substr(0, end + 4);
+        empty_line_skipped_ = false;
+        const std::string_view block = seen.substr(0, scan.at);
         if (has_obs_fold(block)) return refuse(400);
         beast::error_code ec;
         const std::size_t used = parser_->put(asio::buffer(block.data(), block.size()), ec);
@@ -182,6 +220,8 @@ private:
         if (!ec && !parser_->is_header_done()) ec = bhttp::error::bad_version;  // a block the parser would not end
         on_header(ec);
     }
+
+    bool starts_with_empty_line() const { return buffered().starts_with("\r\n"); }
 
     // What the next read may fill: the buffer's free room, at least a little.
     std::size_t read_room() const { return std::max<std::size_t>(buffer_.capacity() - buffer_.size(), kMinRead); }
@@ -324,6 +364,7 @@ private:
     std::size_t chunk_size_ = 0;
     BodyBuffer body_;
     std::size_t header_scanned_ = 0;  // bytes of the buffer known to hold no header end
+    bool empty_line_skipped_ = false;  // since the last request's header block
 };
 
 }  // namespace

@@ -104,15 +104,20 @@ TEST(Http2Budgets, UploadsWithinTheBudgetsAreRead) {
     for (auto id : ids) EXPECT_EQ(client.stream(id).body, "102400 fits") << id;
 }
 
+// Sends `bytes`; exactly one 400 must come back, then the close.
+void expect_one_400_then_close_after(std::uint16_t port, const std::string& bytes) {
+    RawClient client(port);
+    client.send(bytes);
+    std::string received;
+    EXPECT_TRUE(client.closed_by_peer(&received)) << bytes;
+    EXPECT_EQ(received.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << bytes << received;
+    EXPECT_EQ(received.find("HTTP/1.1 ", 1), std::string::npos) << "a second answer: " << bytes;
+}
+
 // Sends a POST /echo whose header lines go on with `rest`; exactly one 400
 // must come back, then the close.
 void expect_one_400_then_close(std::uint16_t port, const std::string& rest) {
-    RawClient client(port);
-    client.send("POST /echo HTTP/1.1\r\nHost: x\r\n" + rest);
-    std::string received;
-    EXPECT_TRUE(client.closed_by_peer(&received)) << rest;
-    EXPECT_EQ(received.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << rest << received;
-    EXPECT_EQ(received.find("HTTP/1.1 ", 1), std::string::npos) << "a second answer: " << rest;
+    expect_one_400_then_close_after(port, "POST /echo HTTP/1.1\r\nHost: x\r\n" + rest);
 }
 
 // A body declared or grown far over the limit is answered 413 at once; then
@@ -166,6 +171,37 @@ TEST(Http1Framing, ObsoleteLineFoldingIs400AndClose) {
         "Content-Length: 0\r\n\tX-Note: a\r\n\r\n",
     };
     for (const char* tail : headers) expect_one_400_then_close(server.port(), tail + smuggled);
+}
+
+// RFC 9112 section 2.2: header lines end in CRLF. A bare LF or CR is 400
+// as soon as it arrives, whether or not an end of the block follows (the
+// request time-out is far off, so only an answer at once passes), and
+// nothing after it is read as a request.
+TEST(Http1Framing, LineEndOtherThanCrlfIs400AtOnceAndClose) {
+    RunningServer server(test_router(), Timeouts{60s, 60s, 60s});
+    const std::string smuggled = "GET /big HTTP/1.1\r\nHost: x\r\n\r\n";
+    const char* requests[] = {
+        "GET /big HTTP/1.1\nHost: x\n\n",               // all bare LFs
+        "GET /big HTTP/1.1\r\nHost: x\n\r\n",          // one among CRLFs
+        "GET /big HTTP/1.1\r\nHost: x\r\n\n",          // the empty line
+        "POST /echo HTTP/1.1\r\nHost: x\nContent-Length: 3\r\n\r\nabc",
+        "GET /big HTTP/1.1\nHost: x",                    // a block that has not ended
+        "\nGET /big HTTP/1.1\r\nHost: x\r\n\r\n",      // before the request line
+        "GET /big HTTP/1.1\r\nHost: x\rX-Tag: a\r\n\r\n",  // a bare CR
+        "GET /big HTTP/1.1\rHost: x\r\r",
+    };
+    for (const std::string request : requests) {
+        expect_one_400_then_close_after(server.port(), request);
+        expect_one_400_then_close_after(server.port(), request + smuggled);
+    }
+    // A CR alone at the end of what came so far is judged by what follows.
+    RawClient client(server.port());
+    client.send("GET /big HTTP/1.1\r");
+    std::this_thread::sleep_for(100ms);
+    client.send("\nHost: x\r");
+    std::this_thread::sleep_for(100ms);
+    client.send("\n\r\n");
+    EXPECT_NE(client.read_answers(1).find("HTTP/1.1 200 OK\r\n"), std::string::npos);
 }
 
 // A body declared or found far over the limit is not read: 413 at once,

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,62 @@ TEST(Http1, AbsoluteFormTargetIsRoutedByItsPath) {
     const std::string answers = client.read_answers(2);
     EXPECT_EQ(answers.find("HTTP/1.1 404 Not Found\r\n"), 0u) << answers;
     EXPECT_NE(answers.find("HTTP/1.1 404 Not Found\r\n", 1), std::string::npos) << answers;
+}
+
+// RFC 9112 section 2.2: one empty line before a request line is ignored,
+// wherever it falls (first on the connection, after a body, apart from the
+// request that follows it); a second one is 400 and the connection closes.
+TEST(Http1, OneEmptyLineBeforeARequestIsIgnored) {
+    RunningServer server(post_echo_router());
+    const std::string post = "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc";
+    const std::string chunked = "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n0\r\n\r\n";
+    struct Sequence {
+        std::vector<std::string> pieces;  // sent one after the other
+        std::size_t answers;
+    };
+    const Sequence sequences[] = {
+        {{"\r\n" + post}, 1},
+        {{post + "\r\n" + post + "\r\n" + post}, 3},
+        {{chunked + "\r\n" + post}, 2},
+        {{post + "\r\n", post}, 2},
+        {{post + "\r", "\n", post}, 2},
+        {{"\r", "\n" + post}, 1},
+    };
+    for (const auto& [pieces, count] : sequences) {
+        RawClient client(server.port());
+        std::string all;
+        for (const auto& piece : pieces) {
+            all += piece;
+            client.send(piece);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        const std::string answers = client.read_answers(count);
+        EXPECT_EQ(RawClient::complete_answers(answers), count) << all << answers;
+        EXPECT_EQ(answers.find("HTTP/1.1 400"), std::string::npos) << all << answers;
+        client.send(post);  // the connection goes on
+        EXPECT_EQ(body_of_last(client.read_answers(1)), "3 fits") << all;
+    }
+    for (const std::string& bytes : {"\r\n\r\n" + post, post + "\r\n\r\n" + post, post + "\r\n\r\n"}) {
+        RawClient client(server.port());
+        client.send(bytes);
+        std::string received;
+        EXPECT_TRUE(client.closed_by_peer(&received)) << bytes;
+        const std::size_t refused = received.find("HTTP/1.1 400 Bad Request\r\n");
+        EXPECT_NE(refused, std::string::npos) << bytes << received;
+        EXPECT_EQ(received.find("HTTP/1.1 ", refused + 1), std::string::npos) << bytes << received;
+    }
+}
+
+// The empty line after an answered request leaves the connection between
+// requests: the idle time-out runs, not the request's.
+TEST(Timeouts, EmptyLineAfterARequestKeepsTheIdleTimeout) {
+    RunningServer server(echo_router(), Timeouts{std::chrono::milliseconds(200), std::chrono::milliseconds(5000)});
+    RawClient client(server.port());
+    client.send("GET /echo HTTP/1.1\r\nHost: x\r\n\r\n\r\n");
+    EXPECT_EQ(RawClient::complete_answers(client.read_answers(1)), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    client.send("GET /echo HTTP/1.1\r\nHost: x\r\nX-Tag: later\r\n\r\n");
+    EXPECT_EQ(body_of_last(client.read_answers(1)), "GET /echo 0 fits later");
 }
 
 TEST(Http1, ExpectContinueIsHonoured) {

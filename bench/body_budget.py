@@ -1,0 +1,409 @@
+"""Raw-socket loads of bench/body_budget.sh, standard library only.
+
+    python3 bench/body_budget.py PORT LOAD ARGS...
+
+    h1-chunked COUNT                 chunked POSTs sending 64 KiB chunks up to
+                                     2 MiB - 1 bytes each, never finished
+    h1-declared COUNT LENGTH SEND    POSTs declaring LENGTH, sending SEND bytes
+    h2-open COUNT                    HTTP/2 connections with one POST stream
+                                     open and no body byte
+    h2-upload COUNT STREAMS SIZE declared|undeclared finish|hold
+                                     HTTP/2 uploads of SIZE bytes, STREAMS at
+                                     once per connection, flow control obeyed;
+                                     `hold` sends all but the last byte
+
+Every load opens its connections, sends what it can, prints "ready" once
+nothing moves any more (all sent, or the server takes no more for a
+second), then keeps the connections as they are until standard input
+closes, and prints what became of them as "name value" lines. The bodies
+are `{"email":"a@b","name":"xxx..."}` sent to POST /auth/register.
+"""
+
+import errno
+import selectors
+import socket
+import struct
+import sys
+import time
+
+PORT = int(sys.argv[1])
+LOAD = sys.argv[2]
+ARGS = sys.argv[3:]
+
+STALL = 1.0        # seconds without progress that make a load "ready"
+LONGEST = 20.0     # seconds a load may take to get ready (below the request time-out)
+
+
+BODIES = {}
+
+
+def body_bytes(size):  # one copy of each size, shared by all connections
+    if size not in BODIES:
+        head, tail = b'{"email":"a@b","name":"', b'"}'
+        fits = size >= len(head) + len(tail)
+        BODIES[size] = head + b"x" * (size - len(head) - len(tail)) + tail if fits else b"x" * size
+    return BODIES[size]
+
+
+def connect_all(count):
+    socks = []
+    for _ in range(count):
+        s = socket.create_connection(("127.0.0.1", PORT))
+        s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        s.setblocking(False)
+        socks.append(s)
+    return socks
+
+
+def receive(sock):
+    """What the socket has: None when nothing yet, b"" once it is closed."""
+    try:
+        return sock.recv(262144)
+    except BlockingIOError:
+        return None
+    except OSError:
+        return b""
+
+
+class H1:
+    """One HTTP/1.1 request: its bytes go out as the socket takes them."""
+
+    def __init__(self, sock, pieces):
+        self.sock, self.pieces, self.offset = sock, [memoryview(p) for p in pieces], 0
+        self.answer, self.closed = b"", False
+
+    def wants_write(self):
+        return not self.closed and bool(self.pieces)
+
+    def on_write(self, now):
+        # A piece at a time, so that all connections send side by side.
+        moved = 0
+        if self.pieces:
+            piece = self.pieces[0]
+            try:
+                n = self.sock.send(piece[self.offset:])
+            except BlockingIOError:
+                return 0
+            except OSError:
+                self.closed = True
+                return 0
+            moved += n
+            self.offset += n
+            if self.offset == len(piece):
+                self.pieces.pop(0)
+                self.offset = 0
+        return moved
+
+    def on_read(self, now):
+        data = receive(self.sock)
+        if data is None:
+            return 0
+        if not data:
+            self.closed = True
+            return 1
+        if len(self.answer) < 64:
+            self.answer += data[:64]
+        return len(data)
+
+    def report(self, out):
+        outcome = "answered " + self.answer.split(b" ")[1].decode() if self.answer.startswith(b"HTTP/1.1 ") else "no answer"
+        out[outcome] = out.get(outcome, 0) + 1
+        out["connections still open"] = out.get("connections still open", 0) + (0 if self.closed else 1)
+
+
+# HTTP/2 frames
+DATA, HEADERS, RST_STREAM, SETTINGS, PING, GOAWAY, WINDOW_UPDATE = 0, 1, 3, 4, 6, 7, 8
+END_STREAM, END_HEADERS, ACK = 0x1, 0x4, 0x1
+PREFACE = b"PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n"
+FRAME = 16384
+HUFFMAN_DIGITS = {(5, 0): "0", (5, 1): "1", (5, 2): "2", (6, 0x19): "3", (6, 0x1a): "4",
+                  (6, 0x1b): "5", (6, 0x1c): "6", (6, 0x1d): "7", (6, 0x1e): "8", (6, 0x1f): "9"}
+STATIC_STATUS = {8: "200", 9: "204", 10: "206", 11: "304", 12: "400", 13: "404", 14: "500"}
+
+
+def frame(kind, flags, stream, payload=b""):
+    return struct.pack(">I", len(payload))[1:] + bytes([kind, flags]) + struct.pack(">I", stream) + payload
+
+
+def field(index, value):
+    value = value.encode()
+    head = bytes([index]) if index < 15 else bytes([15, index - 15])
+    return head + bytes([len(value)]) + value
+
+
+def request_block(length):
+    block = b"\x83\x86" + field(4, "/auth/register") + field(1, "x") + field(31, "application/json")
+    return block + (field(28, str(length)) if length is not None else b"")
+
+
+def huffman_digits(data):
+    bits = "".join(f"{b:08b}" for b in data)
+    text, at = "", 0
+    while at + 5 <= len(bits):
+        for width in (5, 6):
+            code = (width, int(bits[at:at + width], 2)) if at + width <= len(bits) else None
+            if code in HUFFMAN_DIGITS:
+                text += HUFFMAN_DIGITS[code]
+                at += width
+                break
+        else:
+            break  # the padding
+    return text
+
+
+def status_of(block):
+    """The :status of a response header block; the client's header table has
+    size 0, so it is a static index or a literal with the :status name."""
+    at = 0
+    while at < len(block) and block[at] & 0xe0 == 0x20:  # table size updates
+        at += 1
+    if at >= len(block):
+        return "none"
+    b = block[at]
+    if b & 0x80:
+        return STATIC_STATUS.get(b & 0x7f, "indexed")
+    name = b & (0x3f if b & 0x40 else 0x0f)
+    if not 8 <= name <= 14 or at + 1 >= len(block):
+        return "unknown"
+    huffman, length = block[at + 1] & 0x80, block[at + 1] & 0x7f
+    value = block[at + 2:at + 2 + length]
+    return huffman_digits(value) if huffman else value.decode()
+
+
+class Stream:
+    def __init__(self, ident, body, finish, window):
+        self.id, self.body, self.sent, self.finish, self.window = ident, memoryview(body), 0, finish, window
+        self.opened = self.last_sent = time.monotonic()
+        self.outcome, self.done = None, None
+
+    def to_send(self):
+        return len(self.body) - self.sent - (0 if self.finish else 1)
+
+
+class H2:
+    """One HTTP/2 connection with its uploads."""
+
+    def __init__(self, sock, streams, size, declared, finish):
+        self.sock, self.closed, self.inbox = sock, False, bytearray()
+        self.out = bytearray(PREFACE)
+        # No dynamic header table, so that the answers' statuses read plainly;
+        # a wide window for the answers.
+        self.out += frame(SETTINGS, 0, 0, struct.pack(">HI", 1, 0) + struct.pack(">HI", 4, (1 << 31) - 1))
+        self.out += frame(WINDOW_UPDATE, 0, 0, struct.pack(">I", (1 << 31) - 1 - 65535))
+        self.send_window, self.initial = 65535, 65535
+        body = body_bytes(size) if size else b""
+        self.streams = {}
+        for n in range(streams):
+            ident = 2 * n + 1
+            stream = Stream(ident, body, finish, self.initial)
+            self.streams[ident] = stream
+            flags = END_HEADERS | (END_STREAM if size == 0 and finish else 0)
+            self.out += frame(HEADERS, flags, ident, request_block(size if declared else None))
+
+    def sendable(self):
+        return [s for s in self.streams.values() if s.outcome is None and s.to_send() > 0 and s.window > 0]
+
+    def wants_write(self):
+        return not self.closed and (bool(self.out) or (self.send_window > 0 and bool(self.sendable())))
+
+    def on_write(self, now):
+        moved = 0
+        while not self.closed:
+            if len(self.out) < 4 * FRAME:
+                for stream in self.sendable():
+                    if self.send_window <= 0:
+                        break
+                    n = min(FRAME, stream.to_send(), stream.window, self.send_window)
+                    last = stream.finish and n == stream.to_send()
+                    self.out += frame(DATA, END_STREAM if last else 0, stream.id,
+                                      stream.body[stream.sent:stream.sent + n])
+                    stream.sent += n
+                    stream.window -= n
+                    self.send_window -= n
+                    stream.last_sent = now
+            if not self.out:
+                break
+            try:
+                n = self.sock.send(self.out)
+            except BlockingIOError:
+                break
+            except OSError:
+                self.lost()
+                break
+            del self.out[:n]
+            moved += n
+        return moved
+
+    def lost(self):
+        self.closed = True
+        for stream in self.streams.values():
+            if stream.outcome is None:
+                stream.outcome = "connection closed"
+
+    def on_read(self, now):
+        data = receive(self.sock)
+        if data is None:
+            return 0
+        if not data:
+            self.lost()
+            return 1
+        self.inbox += data
+        while len(self.inbox) >= 9:
+            length = int.from_bytes(self.inbox[:3], "big")
+            if len(self.inbox) < 9 + length:
+                break
+            kind, flags = self.inbox[3], self.inbox[4]
+            ident = int.from_bytes(self.inbox[5:9], "big") & 0x7fffffff
+            payload = bytes(self.inbox[9:9 + length])
+            del self.inbox[:9 + length]
+            self.on_frame(kind, flags, ident, payload, now)
+        return len(data)
+
+    def on_frame(self, kind, flags, ident, payload, now):
+        stream = self.streams.get(ident)
+        if kind == SETTINGS and not flags & ACK:
+            for at in range(0, len(payload) - 5, 6):
+                key, value = struct.unpack(">HI", payload[at:at + 6])
+                if key == 4:
+                    for s in self.streams.values():
+                        s.window += value - self.initial
+                    self.initial = value
+            self.out += frame(SETTINGS, ACK, 0)
+        elif kind == PING and not flags & ACK:
+            self.out += frame(PING, ACK, 0, payload)
+        elif kind == WINDOW_UPDATE:
+            grant = struct.unpack(">I", payload)[0] & 0x7fffffff
+            if ident == 0:
+                self.send_window += grant
+            elif stream is not None:
+                stream.window += grant
+        elif kind == HEADERS and stream is not None:
+            if stream.outcome is None or stream.outcome.startswith("answered"):
+                stream.outcome = "answered " + status_of(payload)
+            if flags & END_STREAM:
+                stream.done = stream.done or now
+        elif kind == DATA and stream is not None and flags & END_STREAM:
+            stream.done = stream.done or now
+        elif kind == RST_STREAM and stream is not None:
+            code = struct.unpack(">I", payload)[0]
+            if stream.outcome is None:
+                stream.outcome = "refused" if code == 7 else f"reset {code}"
+            stream.done = stream.done or now
+        elif kind == GOAWAY:
+            last = struct.unpack(">I", payload[:4])[0] & 0x7fffffff
+            for s in self.streams.values():
+                if s.id > last and s.outcome is None:
+                    s.outcome, s.done = "refused by goaway", now
+
+    def report(self, out):
+        now = time.monotonic()
+        for stream in self.streams.values():
+            outcome = stream.outcome or ("streams still open" if not self.closed else "connection closed")
+            out[outcome] = out.get(outcome, 0) + 1
+            if stream.done is None and not stream.finish:
+                continue  # held on purpose
+            if stream.done is None:
+                out["unanswered"] = out.get("unanswered", 0) + 1
+            wait = (stream.done or now) - max(stream.opened, stream.last_sent)
+            out["longest wait for an answer, s"] = max(out.get("longest wait for an answer, s", 0.0), wait)
+        out["connections still open"] = out.get("connections still open", 0) + (0 if self.closed else 1)
+
+
+def build():
+    if LOAD == "h1-chunked":
+        count = int(ARGS[0])
+        head = b"POST /auth/register HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n" \
+               b"Transfer-Encoding: chunked\r\n\r\n"
+        chunk = b"10000\r\n" + b"x" * 65536 + b"\r\n"
+        last = b"ffff\r\n" + b"x" * 65535 + b"\r\n"  # 2 MiB - 1 in all
+        return [H1(s, [head] + [chunk] * 31 + [last]) for s in connect_all(count)]
+    if LOAD == "h1-declared":
+        count, length, send = int(ARGS[0]), int(ARGS[1]), int(ARGS[2])
+        head = (f"POST /auth/register HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                f"Content-Length: {length}\r\n\r\n").encode()
+        return [H1(s, [head, body_bytes(send)]) for s in connect_all(count)]
+    if LOAD == "h2-open":
+        return [H2(s, 1, 0, False, False) for s in connect_all(int(ARGS[0]))]
+    if LOAD == "h2-upload":
+        count, streams, size = int(ARGS[0]), int(ARGS[1]), int(ARGS[2])
+        declared, finish = ARGS[3] == "declared", ARGS[4] == "finish"
+        return [H2(s, streams, size, declared, finish) for s in connect_all(count)]
+    sys.exit(f"body_budget.py: unknown load {LOAD}")
+
+
+def run(conns, until):
+    """Serves the connections until `until(now, idle_since)` says so."""
+    selector = selectors.DefaultSelector()
+    masks = {}
+    for c in conns:
+        masks[c] = selectors.EVENT_READ | selectors.EVENT_WRITE
+        selector.register(c.sock, masks[c], c)
+    last_progress = time.monotonic()
+    while True:
+        now = time.monotonic()
+        if until(now, last_progress):
+            break
+        for key, events in selector.select(timeout=0.1):
+            c = key.data
+            moved = 0
+            if events & selectors.EVENT_READ:
+                moved += c.on_read(now)
+            if events & selectors.EVENT_WRITE and not c.closed:
+                moved += c.on_write(now)
+            if moved:
+                last_progress = now
+        for c in conns:
+            if c.closed and c in masks:
+                selector.unregister(c.sock)
+                del masks[c]
+                continue
+            if c not in masks:
+                continue
+            mask = selectors.EVENT_READ | (selectors.EVENT_WRITE if c.wants_write() else 0)
+            if mask != masks[c]:
+                selector.modify(c.sock, mask, c)
+                masks[c] = mask
+    return selector, masks
+
+
+def main():
+    started = time.monotonic()
+    conns = build()
+    finishing = LOAD == "h2-upload" and ARGS[4] == "finish"
+
+    def ready(now, last_progress):
+        if now - started > LONGEST or now - last_progress > STALL:
+            return True
+        if finishing:
+            return all(c.closed or all(s.done for s in c.streams.values()) for c in conns)
+        return all(c.closed or not c.wants_write() for c in conns) and now - last_progress > 0.2
+
+    selector, masks = run(conns, ready)
+    print(f"ready after {time.monotonic() - started:.2f} s", flush=True)
+    # Held as they are (answers still read) until standard input closes.
+    stdin = sys.stdin.fileno()
+    selector.register(stdin, selectors.EVENT_READ, None)
+    done = [False]
+    while not done[0]:
+        for key, _ in selector.select(timeout=0.5):
+            if key.data is None:
+                if not sys.stdin.buffer.read1(4096):
+                    done[0] = True
+            else:
+                key.data.on_read(time.monotonic())
+                if key.data.closed:
+                    selector.unregister(key.data.sock)
+    out = {}
+    for c in conns:
+        c.report(out)
+        c.sock.close()
+    for name in sorted(out):
+        value = out[name]
+        print(f"{name}: {value:.3f}" if isinstance(value, float) else f"{name}: {value}")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except OSError as e:
+        sys.exit(f"body_budget.py: {e} ({errno.errorcode.get(e.errno, '?')})")

@@ -1,0 +1,275 @@
+#!/bin/sh
+# The request-body budget under hostile and heavy uploads, on loopback
+# against a fresh `vorak serve` for every load (one for all of part 4);
+# each figure is printed against its bound with PASS or FAIL:
+#   1. the peak resident size while CHUNKED chunked HTTP/1.1 uploads send
+#      64 KiB chunks up to 2 MiB - 1 bytes each, while DECLARED uploads
+#      declaring 3 MiB (read and dropped) send 128 KiB each, and while
+#      H2_OPEN HTTP/2 connections hold one POST stream open with no body
+#      byte; bound: the 256 MiB budget + 64 MiB + 8 KiB per HTTP/1.1 and
+#      40 KiB per HTTP/2 connection. GET /health is asked meanwhile and
+#      must answer 200 within a second.
+#   2. HOLDERS connections each declare a 2 MiB body to POST /auth/register
+#      and send 1,000 bytes of it; another client's POST /predict, over
+#      HTTP/1.1 and HTTP/2, must still be answered 200.
+#   3. HTTP/2 uploads that must all be answered (any status) or refused,
+#      none waiting more than a second: h2load -n 8 -c 1 -m 8 with an
+#      1,100,028-byte body, h2load -n 4 -c 1 -m 4 with 2,097,152-byte
+#      bodies (both with content-length), and UPLOAD_CONNECTIONS connections
+#      x UPLOADS uploads of 1 MiB without content-length.
+#   4. One server through three bursts: MODEL_BODIES POST /predict of 2 MiB
+#      over HTTP/2, then BURST_CONNECTIONS HTTP/2 connections x BURST_STREAMS
+#      unfinished 2 MiB uploads with content-length, then the same without:
+#      5 s after each burst's last connection closes, the resident size is
+#      at most the idle size + 16 MiB.
+# The raw-socket loads are bench/body_budget.py (python3 from PATH, standard
+# library only). The servers run on the first half of the processors, the
+# load on the other half (taskset). The exit status is 1 when a figure fails.
+#
+#   bench/body_budget.sh [path/to/vorak]      (default build/release/src/vorak)
+#
+# Settings (scaled down for a quick look, e.g. CHUNKED=500 DECLARED=500
+# H2_OPEN=500): PORT (18180; every fresh server takes the next one),
+# CHUNKED (8000), DECLARED (8000), H2_OPEN (4000), HOLDERS (128),
+# UPLOAD_CONNECTIONS (40), UPLOADS (8), BURST_CONNECTIONS (60),
+# BURST_STREAMS (128), MODEL_BODIES (1000), WAIT (10: the seconds an h2load
+# run may take), SERVER_CPUS and LOAD_CPUS (taskset lists; default the two
+# halves of the processors).
+set -eu
+cd "$(dirname "$0")/.."
+root=$(pwd)
+vorak=${1:-build/release/src/vorak}
+case "$vorak" in /*) ;; *) vorak="$root/$vorak" ;; esac
+port=${PORT:-18180}
+chunked=${CHUNKED:-8000}
+declared=${DECLARED:-8000}
+h2_open=${H2_OPEN:-4000}
+holders=${HOLDERS:-128}
+upload_connections=${UPLOAD_CONNECTIONS:-40}
+uploads=${UPLOADS:-8}
+burst_connections=${BURST_CONNECTIONS:-60}
+burst_streams=${BURST_STREAMS:-128}
+model_bodies=${MODEL_BODIES:-1000}
+wait_seconds=${WAIT:-10}
+cpus=$(nproc)
+half=$((cpus / 2))
+[ "$half" -lt 1 ] && half=1
+server_cpus=${SERVER_CPUS:-0-$((half - 1))}
+load_cpus=${LOAD_CPUS:-$half-$((cpus - 1))}
+[ "$cpus" -lt 2 ] && load_cpus=0
+
+# The service's limits (src/http/limits.hpp) and the allowances of the bounds, in KiB.
+budget_kib=$((256 * 1024))
+slack_kib=$((64 * 1024))
+h1_connection_kib=8
+h2_connection_kib=40
+after_burst_kib=$((16 * 1024))
+
+scripts/install-deps --bench
+for tool in h2load curl sqlite3 python3 taskset; do
+    command -v "$tool" >/dev/null || { echo "body_budget: $tool is missing" >&2; exit 1; }
+done
+[ -x "$vorak" ] || { echo "body_budget: no executable at $vorak (build the release preset first)" >&2; exit 1; }
+most=$chunked
+for n in "$declared" "$h2_open" "$holders" "$upload_connections" "$burst_connections"; do
+    [ "$n" -gt "$most" ] && most=$n
+done
+ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
+[ "$(ulimit -n)" = unlimited ] || [ "$(ulimit -n)" -gt $((most + 256)) ] ||
+    { echo "body_budget: $most connections need more open files than ulimit -n allows ($(ulimit -n))" >&2; exit 1; }
+load() { taskset -c "$load_cpus" "$@"; }
+
+work=$(mktemp -d)
+server=""
+load_pid=""
+failures=0
+stop() {
+    if [ -n "$1" ] && kill "$1" 2>/dev/null; then wait "$1" 2>/dev/null || true; fi
+}
+cleanup() {
+    exec 3>&- 2>/dev/null || true
+    stop "$load_pid"
+    stop "$server"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+# A fresh server on the next port, with its own store; sets $server and $base.
+start_server() {
+    stop "$server"
+    port=$((port + 1))
+    dir="$work/server.$port"
+    mkdir -p "$dir/models"
+    cp models/catalog.json "$dir/models/catalog.json"
+    (cd "$dir" && VORAK_DB_PATH="$dir/v.db" VORAK_STRIPE_WEBHOOK_SECRET=whsec_x \
+        exec taskset -c "$server_cpus" "$vorak" serve --port "$port" >"$dir/serve.log" 2>&1) &
+    server=$!
+    base="http://127.0.0.1:$port"
+    tries=0
+    until curl -sf "$base/health" >/dev/null; do
+        tries=$((tries + 1))
+        [ "$tries" -gt 100 ] && { echo "body_budget: server did not start" >&2; cat "$dir/serve.log" >&2; exit 1; }
+        sleep 0.1
+    done
+}
+rss() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$server/status"; }
+# The peak resident size since reset_peak.
+peak() { sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$server/status"; }
+reset_peak() { echo 5 >"/proc/$server/clear_refs"; }
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
+# Prints a figure against its bound; `at_most` or `equal`.
+figure() {  # label value bound unit at_most|equal
+    if [ "$5" = equal ]; then ok=$([ "$2" = "$3" ] && echo 1 || echo 0); shown="= $3"
+    else ok=$(awk -v v="$2" -v b="$3" 'BEGIN { print (v ~ /^[0-9.]+$/ && v + 0 <= b + 0) ? 1 : 0 }'); shown="<= $3"; fi
+    if [ "$ok" = 1 ]; then verdict=PASS; else verdict=FAIL; failures=$((failures + 1)); fi
+    printf '%-66s %10s %-3s  bound %-12s %s\n' "$1" "$2" "$4" "$shown${4:+ $4}" "$verdict"
+}
+
+# Starts a raw-socket load and returns once it is in place.
+start_load() {  # load arguments...
+    fifo="$work/load.fifo"
+    rm -f "$fifo"
+    mkfifo "$fifo"
+    load python3 bench/body_budget.py "$port" "$@" <"$fifo" >"$work/load.out" 2>&1 &
+    load_pid=$!
+    exec 3>"$fifo"
+    until grep -q '^ready' "$work/load.out" 2>/dev/null; do
+        kill -0 "$load_pid" 2>/dev/null || { cat "$work/load.out" >&2; exit 1; }
+        sleep 0.1
+    done
+}
+# Lets the load's connections go (and prints what became of them).
+end_load() {
+    release_load
+    show_load
+}
+release_load() {
+    exec 3>&-
+    wait "$load_pid" || { cat "$work/load.out" >&2; exit 1; }
+    load_pid=""
+}
+show_load() { printf '   load: %s\n' "$(paste -sd ';' "$work/load.out" | sed 's/;/; /g')"; }
+
+# GET /health five times, 0.2 s apart, while a load holds; prints the slowest
+# time in seconds, or "none" when one is not answered 200 within 5 s.
+health_meanwhile() {
+    slowest=0
+    for _ in 1 2 3 4 5; do
+        answer=$(curl -s -o /dev/null -m 5 -w '%{http_code} %{time_total}' "$base/health" || true)
+        case "$answer" in 200\ *) ;; *) echo none; return ;; esac
+        slowest=$(awk -v a="${answer#200 }" -v b="$slowest" 'BEGIN { printf "%.4f", (a > b) ? a : b }')
+        sleep 0.2
+    done
+    echo "$slowest"
+}
+
+# Registers a user of the current server made Enterprise (so that no limit
+# interferes); sets $key.
+register_enterprise() {
+    key=$(curl -sf -H 'Content-Type: application/json' -d '{"email":"other@example.com","name":"bench"}' \
+        "$base/auth/register" | sed -n 's/.*"api_key":"\([^"]*\)".*/\1/p')
+    [ -n "$key" ] || { echo "body_budget: registration failed" >&2; exit 1; }
+    sqlite3 "$dir/v.db" "UPDATE subscriptions SET tier = 'enterprise' WHERE user_id =
+        (SELECT id FROM users WHERE email = 'other@example.com');"
+}
+printf '%s' '{"task":"forecast","model":"black_scholes_merton","symbol":"X","data":[{"spot":100,"strike":105,"t":0.5,"r":0.05,"sigma":0.2}]}' \
+    >"$work/predict.json"
+awk 'BEGIN { printf "{\"task\":\"forecast\",\"model\":\"black_scholes_merton\",\"symbol\":\"X\",\"data\":[{\"spot\":100,\"strike\":105,\"t\":0.5,\"r\":0.05,\"sigma\":0.2},{\"pad\":\"";
+             for (i = 0; i < 2090000; i++) printf "x"; printf "\"}]}" }' >"$work/large.json"
+
+# 1. What request input holds.
+memory_under() {  # label connections kib-per-connection load arguments...
+    label=$1 connections=$2 per=$3
+    shift 3
+    start_server
+    reset_peak
+    start_load "$@"
+    sleep 1
+    held=$(peak)
+    health=$(health_meanwhile)
+    figure "peak resident size, $label" "$(mib "$held")" \
+        "$(mib $((budget_kib + slack_kib + per * connections)))" MiB at_most
+    figure "  GET /health meanwhile, slowest of 5" "$health" 1 s at_most
+    end_load
+}
+echo "== 1. memory held by request input (servers on processors $server_cpus, load on $load_cpus)"
+memory_under "$chunked chunked HTTP/1.1 uploads" "$chunked" "$h1_connection_kib" h1-chunked "$chunked"
+memory_under "$declared HTTP/1.1 uploads declaring 3 MiB, 128 KiB sent" "$declared" "$h1_connection_kib" \
+    h1-declared "$declared" 3145728 131072
+memory_under "$h2_open HTTP/2 connections, a POST stream without body" "$h2_open" "$h2_connection_kib" h2-open "$h2_open"
+
+# 2. A budget that follows the bytes that arrive.
+echo "== 2. another client beside $holders uploads that declare 2 MiB and send 1,000 bytes"
+start_server
+register_enterprise
+predict() {  # curl options: prints the status
+    curl -s -o /dev/null -m 5 -w '%{http_code}' "$@" -H "Authorization: Bearer $key" \
+        -H 'Content-Type: application/json' --data-binary "@$work/predict.json" "$base/predict" || true
+}
+start_load h1-declared "$holders" 2097152 1000
+sleep 1
+figure "POST /predict of another client, HTTP/1.1" "$(predict)" 200 "" equal
+figure "POST /predict of another client, h2c" "$(predict --http2-prior-knowledge)" 200 "" equal
+end_load
+
+# 3. HTTP/2 uploads that always finish.
+echo "== 3. HTTP/2 uploads answered or refused, none waiting more than a second"
+awk 'BEGIN { printf "{\"email\":\"a@b\",\"name\":\""; for (i = 0; i < 1100003; i++) printf "x"; printf "\"}" }' \
+    >"$work/body1m.json"
+awk 'BEGIN { printf "{\"email\":\"a@b\",\"name\":\""; for (i = 0; i < 2097127; i++) printf "x"; printf "\"}" }' \
+    >"$work/body2m.json"
+# h2load's count of requests answered and its longest time for one, in seconds.
+h2load_run() {  # label requests body
+    start_server
+    out=$(load h2load -T "$wait_seconds" -n "$2" -c 1 -m "$2" -d "$3" -H 'content-type: application/json' \
+        "$base/auth/register" 2>&1 || true)
+    answered=$(printf '%s\n' "$out" | sed -n 's/^requests:.* \([0-9]*\) succeeded.*/\1/p')
+    longest=$(printf '%s\n' "$out" | sed -n 's/^time for request: *[0-9.]*[mu]*s *\([0-9.]*\)\([mu]*s\).*/\1 \2/p' |
+        awk '{ print ($2 == "ms") ? $1 / 1000 : ($2 == "us") ? $1 / 1000000 : $1 }')
+    [ "${answered:-0}" = "$2" ] || longest="over $wait_seconds"  # the others were still waiting
+    figure "$1, answered of $2" "${answered:-none}" "$2" "" equal
+    figure "  longest time for one" "${longest:-none}" 1 s at_most
+    printf '   status codes: %s\n' "$(printf '%s\n' "$out" | sed -n 's/^status codes: *//p')"
+}
+h2load_run "h2load -c 1 -m 8, $(wc -c <"$work/body1m.json") bytes, content-length" 8 "$work/body1m.json"
+h2load_run "h2load -c 1 -m 4, $(wc -c <"$work/body2m.json") bytes, content-length" 4 "$work/body2m.json"
+start_server
+start_load h2-upload "$upload_connections" "$uploads" 1048576 undeclared finish
+end_load
+unanswered=$(sed -n 's/^unanswered: //p' "$work/load.out")
+waited=$(sed -n 's/^longest wait for an answer, s: //p' "$work/load.out")
+figure "$upload_connections connections x $uploads uploads of 1 MiB, no content-length: unanswered" \
+    "${unanswered:-0}" 0 "" equal
+figure "  longest wait after a stream's last byte" "${waited:-none}" 1 s at_most
+
+# 4. Memory handed back after every burst: model bodies of 2 MiB answered,
+# then the unfinished uploads with and without content-length, one after
+# the other on one server.
+echo "== 4. resident size 5 s after each burst, against the idle size + 16 MiB"
+start_server
+register_enterprise
+sleep 1
+idle=$(rss)
+after_burst() {  # label
+    top=$(peak)
+    sleep 5
+    figure "$1 (peak $(mib "$top") MiB)" "$(mib "$(rss)")" "$(mib $((idle + after_burst_kib)))" MiB at_most
+}
+reset_peak
+load h2load -n "$model_bodies" -c 32 -m 4 -d "$work/large.json" -H 'Content-Type: application/json' \
+    -H "Authorization: Bearer $key" "$base/predict" >"$work/bodies.out" 2>&1 || true
+after_burst "after $model_bodies POST /predict of $(wc -c <"$work/large.json") bytes"
+printf '   status codes: %s\n' "$(sed -n 's/^status codes: *//p' "$work/bodies.out")"
+for framing in declared undeclared; do
+    reset_peak
+    start_load h2-upload "$burst_connections" "$burst_streams" 2097152 "$framing" hold
+    release_load
+    after_burst "after $burst_connections x $burst_streams unfinished 2 MiB uploads, $framing"
+    show_load
+done
+echo "   idle before the bursts: $(mib "$idle") MiB"
+
+[ "$failures" -eq 0 ] || { echo "== $failures figures out of bounds"; exit 1; }
+echo "== every figure within its bound"
