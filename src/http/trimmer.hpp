@@ -1,0 +1,49 @@
+#pragma once
+// Hands freed heap back to the system from a thread of its own.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace vorak::http {
+
+// Freed memory stays in the allocator's arenas of many threads (request
+// bodies, connections, answers). Once the freed heap that is still resident
+// has grown by kTrimFreeBytes since the last trim, whatever freed it, it goes
+// back to the system. The trim walks every arena under its lock, so it runs
+// on a thread of its own at the lowest priority, where no connection waits
+// on it, and at most once an interval.
+class MemoryTrimmer {
+public:
+    static constexpr std::chrono::milliseconds kInterval{1000};
+    // Small enough that an idle server holds little more than its idle size,
+    // large enough that the page faults of reusing trimmed pages stay rare.
+    static constexpr std::size_t kTrimFreeBytes = 8 * 1024 * 1024;
+
+    explicit MemoryTrimmer(std::chrono::milliseconds interval = kInterval);
+    MemoryTrimmer(const MemoryTrimmer&) = delete;
+    MemoryTrimmer& operator=(const MemoryTrimmer&) = delete;
+    ~MemoryTrimmer();
+
+    // How many trims have run (for the tests).
+    std::size_t trims() const;
+
+private:
+    void run();
+    void trim_when_worth_it();
+
+    std::chrono::milliseconds interval_;
+    // The resident bytes beyond the heap in use (the program, stacks, and
+    // freed heap not yet handed back) after the last trim, or since lower.
+    std::int64_t spare_floor_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::size_t trims_ = 0;
+    std::thread thread_;
+};
+
+}  // namespace vorak::http
