@@ -10,15 +10,7 @@
 
 namespace vorak::http {
 
-namespace {
-
-// The allocator's figures, summed over all its arenas.
-struct HeapFigures {
-    std::size_t free = 0;    // bytes in free chunks, handed back or not
-    std::int64_t spare = 0;  // resident bytes beyond the heap in use
-};
-
-HeapFigures heap_figures() {
+MemoryTrimmer::HeapFigures MemoryTrimmer::heap_figures() {
     const struct mallinfo2 heap = mallinfo2();
     const std::size_t in_use = heap.uordblks + heap.hblkhd;
     // In use but never touched (a reserved buffer) is not resident, so the
@@ -26,10 +18,8 @@ HeapFigures heap_figures() {
     return {heap.fordblks, static_cast<std::int64_t>(resident_bytes()) - static_cast<std::int64_t>(in_use)};
 }
 
-}  // namespace
-
 MemoryTrimmer::MemoryTrimmer(std::chrono::milliseconds interval)
-    : interval_(interval), spare_floor_(heap_figures().spare), thread_([this] { run(); }) {}
+    : interval_(interval), floor_(heap_figures()), thread_([this] { run(); }) {}
 
 MemoryTrimmer::~MemoryTrimmer() {
     {
@@ -56,17 +46,25 @@ void MemoryTrimmer::run() {
 }
 
 // The allocator counts handed-back pages as free all the same, so the free
-// heap alone would ask for a trim every interval once a burst is over. The
-// resident bytes beyond the heap in use grow exactly by the freed heap that
-// stays resident, whatever the heap held when the last trim ran; a trim that
-// gains nothing sets the floor where it stands, so it is not repeated until
-// more is freed.
+// heap alone would ask for a trim every interval once a burst is over; and
+// the resident bytes beyond the heap in use also grow as reserved buffers
+// are first written. A trim is worth it when both have grown since their
+// lowest point: heap was freed, and it stayed resident, whatever the heap
+// held when the last trim ran. A trim that gains nothing sets both floors
+// where they stand, so it is not repeated until more is freed; after a trim
+// that gains, the floors stay, since frees while the trim walked the arenas
+// may have been passed over and are looked at again on the next round.
 void MemoryTrimmer::trim_when_worth_it() {
-    const HeapFigures now = heap_figures();
-    spare_floor_ = std::min(spare_floor_, now.spare);
-    if (now.free < kTrimFreeBytes || now.spare < spare_floor_ + static_cast<std::int64_t>(kTrimFreeBytes)) return;
+    const auto lowest = [](const HeapFigures& a, const HeapFigures& b) {
+        return HeapFigures{std::min(a.free, b.free), std::min(a.spare, b.spare)};
+    };
+    const HeapFigures before = heap_figures();
+    floor_ = lowest(floor_, before);
+    constexpr auto kWorth = static_cast<std::int64_t>(kTrimFreeBytes);
+    if (before.free < floor_.free + kTrimFreeBytes || before.spare < floor_.spare + kWorth) return;
     malloc_trim(0);
-    spare_floor_ = heap_figures().spare;
+    const HeapFigures after = heap_figures();
+    if (before.spare - after.spare < kWorth / 8) floor_ = lowest(before, after);
     std::lock_guard lock(mutex_);
     ++trims_;
 }

@@ -11,9 +11,8 @@
 namespace vorak::http {
 
 // Freed memory stays in the allocator's arenas of many threads (request
-// bodies, connections, answers). Once the freed heap that is still resident
-// has grown by kTrimFreeBytes since the last trim, whatever freed it, it goes
-// back to the system. The trim walks every arena under its lock, so it runs
+// bodies, connections, answers). Once kTrimFreeBytes more of it is free and
+// still resident, whatever freed it, it goes back to the system. The trim walks every arena under its lock, so it runs
 // on a thread of its own at the lowest priority, where no connection waits
 // on it, and at most once an interval.
 class MemoryTrimmer {
@@ -32,13 +31,21 @@ public:
     std::size_t trims() const;
 
 private:
+    // The allocator's figures, summed over all its arenas.
+    struct HeapFigures {
+        std::size_t free = 0;    // bytes in free chunks, handed back or not
+        std::int64_t spare = 0;  // resident bytes beyond the heap in use
+    };
+    static HeapFigures heap_figures();
+
     void run();
     void trim_when_worth_it();
 
     std::chrono::milliseconds interval_;
-    // The resident bytes beyond the heap in use (the program, stacks, and
-    // freed heap not yet handed back) after the last trim, or since lower.
-    std::int64_t spare_floor_;
+    // Touched by the trimmer's thread only: the lowest figures (the spare
+    // bytes being the program, stacks, and freed heap not yet handed back)
+    // since the last trim that gained nothing.
+    HeapFigures floor_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stop_ = false;
