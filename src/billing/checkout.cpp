@@ -28,21 +28,27 @@ std::optional<PaidTier> paid_tier(auth::Tier tier) {
 }  // namespace
 
 std::optional<nlohmann::json> checkout_parameters(const BillingSettings& settings, const auth::AuthUser& caller,
+                                                  const std::optional<std::string>& customer,
                                                   const records::CheckoutRequest& request) {
     const auto tier = paid_tier(auth::parse_tier(request.tier));
     if (!tier) return std::nullopt;
-    return nlohmann::json{
+    auto parameters = nlohmann::json{
         {"price_id", tier->price_id},
         {"mode", "subscription"},
         {"success_url", request.success_url.value_or(settings.checkout_success_url)},
         {"cancel_url", request.cancel_url.value_or(settings.checkout_cancel_url)},
-        {"customer_email", caller.email},
         {"client_reference_id", caller.user_id},
         {"metadata", {{"tier", tier->stored_text}}},
         {"tier", request.tier},
         {"instructions", "Create a Stripe Checkout Session server-side with these parameters."},
         {"stripe_api_version", "2024-06-20"},
     };
+    if (customer) {
+        parameters["customer"] = *customer;
+    } else {
+        parameters["customer_email"] = caller.email;
+    }
+    return parameters;
 }
 
 }  // namespace vorak::billing

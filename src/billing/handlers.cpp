@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "auth/tiers.hpp"
 #include "billing/checkout.hpp"
 #include "billing/events.hpp"
 #include "billing/reports.hpp"
 #include "billing/signature.hpp"
+#include "db/operations.hpp"
 #include "http/json_body.hpp"
 
 namespace vorak::billing {
@@ -39,11 +41,12 @@ http::Response get_usage(const db::DbHandle& db, const auth::AuthUser& caller) {
     return report_response(usage_report(db, caller));
 }
 
-http::Response create_checkout(const BillingSettings& settings, const auth::AuthUser& caller,
+http::Response create_checkout(const db::DbHandle& db, const BillingSettings& settings, const auth::AuthUser& caller,
                                const records::CheckoutRequest& request) {
-    auto parameters = checkout_parameters(settings, caller, request);
-    if (!parameters) return http::text_response(400, kFreeNeedsNoCheckout);
-    return http::json_response(*parameters);
+    if (auth::parse_tier(request.tier) == auth::Tier::Free) return http::text_response(400, kFreeNeedsNoCheckout);
+    const auto customer = db::stripe_customer_of(db, caller.user_id);
+    if (!customer) return http::text_response(500, customer.error());
+    return http::json_response(*checkout_parameters(settings, caller, *customer, request));  // a paid tier
 }
 
 http::Response stripe_webhook(const db::DbHandle& db, const BillingSettings& settings, const http::Request& request,

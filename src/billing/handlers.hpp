@@ -4,7 +4,7 @@
 //   protected (behind the key check):
 //     GET  /subscription        get_subscription(db, caller)
 //     GET  /subscription/usage  get_usage(db, caller)
-//     POST /billing/checkout    create_checkout(settings, caller, body), body read as records::CheckoutRequest
+//     POST /billing/checkout    create_checkout(db, settings, caller, body), body read as records::CheckoutRequest
 //   public:
 //     POST /billing/webhook     stripe_webhook(db, settings, request, console): reads the body itself, since
 //                               the signature is checked on the raw bytes before they are read as JSON
@@ -28,8 +28,10 @@ http::Response get_subscription(const db::DbHandle& db, const auth::AuthUser& ca
 // 200 with this month's runs per model; 500 with the store's error text.
 http::Response get_usage(const db::DbHandle& db, const auth::AuthUser& caller);
 
-// 200 with the checkout parameters; 400 "Free tier does not require checkout".
-http::Response create_checkout(const BillingSettings& settings, const auth::AuthUser& caller,
+// 200 with the checkout parameters, which name the customer id the caller
+// carries in the store; 400 "Free tier does not require checkout" (the store
+// is not read); 500 with the store's error text.
+http::Response create_checkout(const db::DbHandle& db, const BillingSettings& settings, const auth::AuthUser& caller,
                                const records::CheckoutRequest& request);
 
 // Where the webhook writes a line for an event it acknowledges without

@@ -279,6 +279,16 @@ DbResult<bool> set_stripe_customer_id(const DbHandle& db, std::string_view user_
     });
 }
 
+DbResult<std::optional<std::string>> stripe_customer_of(const DbHandle& db, std::string_view user_id) {
+    return read(db, [&](Connection::Session& session) -> std::optional<std::string> {
+        Statement statement = cached_with_key(session, sql::kStripeCustomerOfUser, user_id);
+        if (!statement.step()) return std::nullopt;
+        auto customer = statement.optional_text(0);
+        if (customer && customer->empty()) return std::nullopt;
+        return customer;
+    });
+}
+
 DbResult<WebhookOutcome> apply_webhook_message(const DbHandle& db, std::string_view digest,
                                                std::int64_t now_seconds, std::int64_t forget_before_seconds,
                                                const SubscriptionChange& change) {

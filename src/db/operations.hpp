@@ -72,6 +72,10 @@ DbResult<void> register_user(const DbHandle& db, std::string_view user_id, std::
 // exists (false: nothing was written).
 DbResult<bool> set_stripe_customer_id(const DbHandle& db, std::string_view user_id, std::string_view customer_id);
 
+// The payment-provider customer id the user with that id carries; none when
+// it carries none (or the empty text) or no such user exists.
+DbResult<std::optional<std::string>> stripe_customer_of(const DbHandle& db, std::string_view user_id);
+
 // What one payment-provider event asks of the subscription rows of the user
 // who carries `customer_id`.
 struct SubscriptionChange {

@@ -128,6 +128,8 @@ inline constexpr const char* kSetStripeCustomerId = "UPDATE users SET stripe_cus
 inline constexpr const char* kClaimStripeCustomerId =
     "UPDATE users SET stripe_customer_id = ?2 WHERE id = ?1 AND (stripe_customer_id IS NULL OR stripe_customer_id = '')";
 inline constexpr const char* kUserExists = "SELECT 1 FROM users WHERE id = ?1";
+// Lets a returning subscriber's checkout name the customer the user already is.
+inline constexpr const char* kStripeCustomerOfUser = "SELECT stripe_customer_id FROM users WHERE id = ?1";
 
 // Used by apply_webhook_message: the signed webhook messages already applied,
 // by the SHA-256 of their signed payload, with the time (Unix seconds) they were applied.

@@ -26,6 +26,7 @@
 
 #include "http/memory.hpp"
 #include "http/sessions.hpp"
+#include "http/trimmer.hpp"
 
 namespace vorak::http {
 
@@ -93,62 +94,6 @@ unsigned available_processors() {
 }
 
 unsigned or_processors(unsigned n) { return n != 0 ? n : available_processors(); }
-
-// How often the server looks whether it can hand memory back, and how much
-// free heap makes it worth it.
-constexpr std::chrono::seconds kTrimInterval{1};
-constexpr std::size_t kTrimFreeBytes = 64 * 1024 * 1024;
-
-// Freed memory stays in the allocator's arenas of many threads (request
-// bodies, connections, answers); once much of the heap is free, whatever
-// freed it, it goes back to the system. The trim walks the arenas, so it
-// runs on a thread of its own at the lowest priority, where no connection
-// waits on it.
-class MemoryTrimmer {
-public:
-    MemoryTrimmer() : floor_(resident_bytes()), thread_([this] { run(); }) {}
-    MemoryTrimmer(const MemoryTrimmer&) = delete;
-    MemoryTrimmer& operator=(const MemoryTrimmer&) = delete;
-    ~MemoryTrimmer() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-    }
-
-private:
-    void run() {
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-        std::unique_lock lock(mutex_);
-        while (!wake_.wait_for(lock, kTrimInterval, [this] { return stop_; })) {
-            lock.unlock();
-            trim_when_worth_it();
-            lock.lock();
-        }
-    }
-
-    // Free heap above the threshold and above the heap in use; and, since
-    // trimmed memory still counts as free, the resident size grown by as
-    // much since the last trim.
-    void trim_when_worth_it() {
-        const struct mallinfo2 heap = mallinfo2();
-        const std::size_t in_use = heap.uordblks + heap.hblkhd;
-        const std::size_t resident = resident_bytes();
-        floor_ = std::min(floor_, resident);
-        if (heap.fordblks > kTrimFreeBytes && heap.fordblks > in_use && resident > floor_ + kTrimFreeBytes) {
-            malloc_trim(0);
-            floor_ = resident_bytes();
-        }
-    }
-
-    std::size_t floor_;  // the resident size after the last trim, or since lower
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stop_ = false;
-    std::thread thread_;
-};
 
 bool passed_over_at_once(const boost::system::error_code& ec) {
     return ec == asio::error::connection_refused || ec == asio::error::connection_aborted ||

@@ -56,8 +56,8 @@ http::Router build_router(const RouteContext& context) {
          with_caller([db](const auth::AuthUser& caller) { return billing::get_usage(db, caller); })},
         {"POST", "/billing/checkout",
          with_caller_and_body<records::CheckoutRequest>(
-             [billing](const auth::AuthUser& caller, const records::CheckoutRequest& body) {
-                 return billing::create_checkout(billing, caller, body);
+             [db, billing](const auth::AuthUser& caller, const records::CheckoutRequest& body) {
+                 return billing::create_checkout(db, billing, caller, body);
              })},
         {"POST", "/admin/reload", with_caller([catalog, admins = context.admin_key_digests](const auth::AuthUser& caller) {
              return admin_reload(catalog, caller, admins);

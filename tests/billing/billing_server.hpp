@@ -66,10 +66,10 @@ inline http::Router billing_router(const db::DbHandle& db, const BillingSettings
             {"GET", "/subscription/usage",
              with_caller([db](const auth::AuthUser& caller, http::Request&) { return get_usage(db, caller); })},
             {"POST", "/billing/checkout",
-             with_caller([settings](const auth::AuthUser& caller, http::Request& request) {
+             with_caller([db, settings](const auth::AuthUser& caller, http::Request& request) {
                  auto body = http::read_json_request<records::CheckoutRequest>(request);
                  if (auto* refusal = std::get_if<http::Response>(&body)) return std::move(*refusal);
-                 return create_checkout(settings, caller, std::get<records::CheckoutRequest>(body));
+                 return create_checkout(db, settings, caller, std::get<records::CheckoutRequest>(body));
              })},
         },
         auth::auth_layer(db)};

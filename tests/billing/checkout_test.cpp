@@ -16,7 +16,7 @@ TEST(Checkout, PaidTiersInAnyLetterCaseGetTheirPriceAndTier) {
         {"enterprise", "enterprise"}, {"Enterprise", "enterprise"}, {"ENTERPRISE", "enterprise"},
     };
     for (const auto& [sent, stored] : paid) {
-        const auto parameters = checkout_parameters(settings, kCaller, {sent, std::nullopt, std::nullopt});
+        const auto parameters = checkout_parameters(settings, kCaller, std::nullopt, {sent, std::nullopt, std::nullopt});
         ASSERT_TRUE(parameters) << sent;
         const std::string price = std::string(stored) == "pro" ? "price_PRO_MONTHLY_ID" : "price_ENTERPRISE_MONTHLY_ID";
         EXPECT_EQ(json::write_compact(*parameters),
@@ -30,9 +30,22 @@ TEST(Checkout, PaidTiersInAnyLetterCaseGetTheirPriceAndTier) {
     }
 }
 
+// A user who carries a customer id checks out as that customer: the provider
+// takes either the customer or an e-mail address, and with the address it
+// would make a new customer.
+TEST(Checkout, TheCustomerCarriedStandsInForTheEmail) {
+    const auto parameters = checkout_parameters(BillingSettings{}, kCaller, "cus_A", {"pro", std::nullopt, std::nullopt});
+    ASSERT_TRUE(parameters);
+    EXPECT_EQ(json::write_compact(*parameters),
+              R"({"cancel_url":"https://example.com/pricing","client_reference_id":"user-1","customer":"cus_A",)"
+              R"("instructions":"Create a Stripe Checkout Session server-side with these parameters.",)"
+              R"("metadata":{"tier":"pro"},"mode":"subscription","price_id":"price_PRO_MONTHLY_ID",)"
+              R"("stripe_api_version":"2024-06-20","success_url":"https://example.com/success","tier":"pro"})");
+}
+
 TEST(Checkout, EveryOtherTierTextIsFree) {
     for (const char* sent : {"free", "", " pro", "pro ", "gold", "enterprise\n", "pró"}) {
-        EXPECT_FALSE(checkout_parameters(BillingSettings{}, kCaller, {sent, std::nullopt, std::nullopt})) << sent;
+        EXPECT_FALSE(checkout_parameters(BillingSettings{}, kCaller, std::nullopt, {sent, std::nullopt, std::nullopt})) << sent;
     }
 }
 
@@ -40,11 +53,11 @@ TEST(Checkout, AddressesGivenWinOverTheSettings) {
     BillingSettings settings;
     settings.checkout_success_url = "https://shop.test/ok";
     settings.checkout_cancel_url = "https://shop.test/back";
-    const auto defaults = checkout_parameters(settings, kCaller, {"pro", std::nullopt, std::nullopt});
+    const auto defaults = checkout_parameters(settings, kCaller, std::nullopt, {"pro", std::nullopt, std::nullopt});
     EXPECT_EQ(defaults->at("success_url"), "https://shop.test/ok");
     EXPECT_EQ(defaults->at("cancel_url"), "https://shop.test/back");
     // An empty text is an address given.
-    const auto given = checkout_parameters(settings, kCaller, {"enterprise", "", "https://x.test/c"});
+    const auto given = checkout_parameters(settings, kCaller, std::nullopt, {"enterprise", "", "https://x.test/c"});
     EXPECT_EQ(given->at("success_url"), "");
     EXPECT_EQ(given->at("cancel_url"), "https://x.test/c");
 }

@@ -156,6 +156,64 @@ TEST_F(WebhookTest, CheckoutParametersComeBackInTheCompletedCheckout) {
     EXPECT_EQ(nlohmann::json::parse(report.body).at("tier"), "enterprise");
 }
 
+// A user who subscribed, cancelled and subscribes again pays as the customer
+// it carries, so the completed checkout applies under the rule that a
+// customer link is never replaced.
+TEST_F(WebhookTest, AReturningSubscriberChecksOutAsTheSameCustomer) {
+    start();
+    const std::string key = add_caller("u2", "buyer@example.com");
+    const Headers json_key = {{"Authorization", "Bearer " + key}, {"Content-Type", "application/json"}};
+    const auto checkout = [&] {
+        const Answer answer = post("/billing/checkout", json_key, R"({"tier":"pro"})");
+        EXPECT_EQ(answer.status, 200u) << answer.body;
+        return nlohmann::json::parse(answer.body, nullptr, false);
+    };
+    // What the provider's event carries of the session, with the customer
+    // the session was made for (a new one when it named an e-mail address).
+    const auto completed = [&](const nlohmann::json& parameters, const std::string& new_customer) {
+        const std::string event =
+            nlohmann::json{{"event_type", "checkout.session.completed"},
+                           {"data",
+                            {{"customer", parameters.value("customer", new_customer)},
+                             {"subscription", "sub_" + std::to_string(now()) + new_customer},
+                             {"client_reference_id", parameters["client_reference_id"]},
+                             {"metadata", parameters["metadata"]}}}}
+                .dump();
+        return post("/billing/webhook", signed_json(kSecret, event), event);
+    };
+
+    const auto first = checkout();
+    EXPECT_EQ(first.value("customer_email", ""), "buyer@example.com");
+    EXPECT_FALSE(first.contains("customer"));
+    EXPECT_EQ(completed(first, "cus_A").status, 200u);
+    EXPECT_EQ(subscription_of("u2")->tier, "pro");
+
+    const std::string cancelled = R"({"event_type":"customer.subscription.deleted","data":{"customer":"cus_A"}})";
+    EXPECT_EQ(post("/billing/webhook", signed_json(kSecret, cancelled), cancelled).status, 200u);
+    EXPECT_EQ(subscription_of("u2")->tier, "free");
+
+    const auto again = checkout();
+    EXPECT_EQ(again.value("customer", ""), "cus_A");
+    EXPECT_FALSE(again.contains("customer_email"));
+    EXPECT_EQ(completed(again, "cus_B").status, 200u);
+    EXPECT_EQ(subscription_of("u2")->tier, "pro");
+    EXPECT_EQ(raw_.value("SELECT stripe_customer_id FROM users WHERE id = 'u2'"), "cus_A");
+    EXPECT_TRUE(console_->lines().empty());
+}
+
+// The empty text is no customer id: a completed checkout may still tie one.
+TEST_F(BillingServerTest, AnEmptyStoredCustomerIdChecksOutByEmail) {
+    start();
+    const std::string key = add_caller("u1", "a@example.com");
+    raw_.exec("UPDATE users SET stripe_customer_id = '' WHERE id = 'u1'");
+    const Answer answer = post("/billing/checkout", {{"Authorization", "Bearer " + key}, {"Content-Type", "application/json"}},
+                               R"({"tier":"pro"})");
+    ASSERT_EQ(answer.status, 200u) << answer.body;
+    const auto parameters = nlohmann::json::parse(answer.body);
+    EXPECT_EQ(parameters.value("customer_email", ""), "a@example.com");
+    EXPECT_FALSE(parameters.contains("customer"));
+}
+
 TEST_F(WebhookTest, StoreFailureAsksForTheEventAgain) {
     start();
     fill_disk();

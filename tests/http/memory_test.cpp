@@ -1,7 +1,8 @@
 // What the server's memory costs: an idle connection little, and freed
-// heap goes back to the system whatever freed it. Measured over loopback
-// by the allocator's own figures (bytes in use, resident size); skipped
-// under the sanitizers, whose allocator keeps memory its own way.
+// heap goes back to the system whatever freed it and whenever. Measured
+// over loopback by the allocator's own figures (bytes in use, resident
+// size); skipped under the sanitizers, whose allocator keeps memory its
+// own way.
 
 #include <malloc.h>
 #include <netinet/in.h>
@@ -9,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "http/memory.hpp"
+#include "http/trimmer.hpp"
 #include "running_server.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -155,32 +158,116 @@ TEST(Memory, IdleHttp2ConnectionCostsAtMost40KiB) {
     EXPECT_LE(cost, 40 * 1024);
 }
 
+constexpr std::size_t kMiB = 1024 * 1024;
+
+// Heap the test fills itself in 1 KiB blocks, with a block left above them
+// that keeps the allocator from shrinking its heap on its own.
+class FilledHeap {
+public:
+    explicit FilledHeap(std::size_t bytes) : blocks_(bytes / 1024) {
+        for (auto& block : blocks_) {
+            block = static_cast<char*>(std::malloc(1024));
+            std::memset(block, 1, 1024);
+            asm volatile("" : : "r"(block) : "memory");  // the stores must happen
+        }
+        pin_ = static_cast<char*>(std::malloc(1024));
+        asm volatile("" : : "r"(pin_) : "memory");
+    }
+    FilledHeap(const FilledHeap&) = delete;
+    FilledHeap& operator=(const FilledHeap&) = delete;
+    ~FilledHeap() {
+        free_first(blocks_.size());
+        std::free(pin_);
+    }
+
+    // Frees the lowest blocks still held, `bytes` of them.
+    void free_first(std::size_t bytes) {
+        const std::size_t until = std::min(blocks_.size(), freed_ + bytes / 1024);
+        for (; freed_ < until; ++freed_) std::free(blocks_[freed_]);
+    }
+
+private:
+    std::vector<char*> blocks_;
+    std::size_t freed_ = 0;
+    char* pin_ = nullptr;
+};
+
+// Whether the resident size falls to `bound` within a deadline generous
+// enough for a busy machine (the trim runs at the lowest priority).
+bool resident_falls_to(std::size_t bound) {
+    const auto until = std::chrono::steady_clock::now() + 15s;
+    while (resident_bytes() > bound && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(50ms);
+    return resident_bytes() <= bound;
+}
+
 // Heap freed by anyone (here the test itself) goes back within seconds.
-// A block left above the freed ones keeps the allocator from shrinking
-// its heap on its own.
 TEST(Memory, FreedHeapGoesBackToTheSystem) {
 #ifdef VORAK_SANITIZED
     GTEST_SKIP() << "the sanitizers' allocator";
 #endif
     RunningServer server(ping_router());
     const std::size_t before = resident_bytes();
-    constexpr std::size_t kBlocks = 128 * 1024;  // 128 MiB of 1 KiB blocks
-    std::vector<char*> blocks(kBlocks);
-    for (auto& block : blocks) {
-        block = static_cast<char*>(std::malloc(1024));
-        std::memset(block, 1, 1024);
-        asm volatile("" : : "r"(block) : "memory");  // the stores must happen
+    FilledHeap heap(128 * kMiB);
+    heap.free_first(128 * kMiB);
+    ASSERT_GT(resident_bytes(), before + 96 * kMiB) << "the allocator handed the memory back by itself";
+    EXPECT_TRUE(resident_falls_to(before + 32 * kMiB)) << resident_bytes() - before;
+}
+
+// Whatever came before, the idle size plus a little is what stays: freed
+// heap smaller than any burst, and what a burst frees after a trim has run
+// while the burst still held its memory.
+TEST(Memory, WhatAnyBurstFreesGoesBack) {
+#ifdef VORAK_SANITIZED
+    GTEST_SKIP() << "the sanitizers' allocator";
+#endif
+    struct Burst {
+        const char* name;
+        std::size_t bytes;
+        std::size_t freed_while_held;  // freed, and trimmed, before the rest
+    };
+    const Burst bursts[] = {
+        {"48 MiB", 48 * kMiB, 0},
+        {"200 MiB, 110 MiB freed and trimmed first", 200 * kMiB, 110 * kMiB},
+    };
+    RunningServer server(ping_router());
+    for (const Burst& burst : bursts) {
+        const std::size_t before = resident_bytes();
+        FilledHeap heap(burst.bytes);
+        if (burst.freed_while_held != 0) {
+            heap.free_first(burst.freed_while_held);
+            ASSERT_TRUE(resident_falls_to(before + burst.bytes - burst.freed_while_held + 16 * kMiB))
+                << burst.name << ": no trim while the burst held its memory";
+        }
+        heap.free_first(burst.bytes);
+        EXPECT_TRUE(resident_falls_to(before + 16 * kMiB)) << burst.name << ": " << (resident_bytes() - before) / kMiB
+                                                           << " MiB above the idle size";
     }
-    char* pin = static_cast<char*>(std::malloc(1024));
-    asm volatile("" : : "r"(pin) : "memory");
-    for (char* block : blocks) std::free(block);
-    ASSERT_GT(resident_bytes(), before + 96 * 1024 * 1024) << "the allocator handed the memory back by itself";
-    const auto until = std::chrono::steady_clock::now() + 8s;  // the trim runs at the lowest priority
-    while (resident_bytes() > before + 32 * 1024 * 1024 && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(50ms);
-    }
-    EXPECT_LE(resident_bytes(), before + 32 * 1024 * 1024);
-    std::free(pin);
+}
+
+// Trimmed pages still count as free heap, and reserved memory becomes
+// resident only as it is written: neither asks for a trim again and again.
+TEST(Memory, NoTrimAgainUntilMoreIsFreed) {
+#ifdef VORAK_SANITIZED
+    GTEST_SKIP() << "the sanitizers' allocator";
+#endif
+    constexpr std::chrono::milliseconds kInterval{20};
+    MemoryTrimmer trimmer(kInterval);
+    const std::size_t before = resident_bytes();
+    FilledHeap heap(64 * kMiB);
+    heap.free_first(64 * kMiB);
+    ASSERT_TRUE(resident_falls_to(before + 16 * kMiB));
+    std::this_thread::sleep_for(5 * kInterval);  // a last look at what the trim left
+    const std::size_t trims = trimmer.trims();
+    ASSERT_GE(trims, 1u);
+    std::this_thread::sleep_for(50 * kInterval);
+    EXPECT_EQ(trimmer.trims(), trims) << "free heap that stays free";
+
+    std::unique_ptr<char[]> reserved(new char[64 * kMiB]);
+    std::this_thread::sleep_for(5 * kInterval);
+    std::memset(reserved.get(), 1, 64 * kMiB);
+    asm volatile("" : : "r"(reserved.get()) : "memory");
+    std::this_thread::sleep_for(50 * kInterval);
+    EXPECT_EQ(trimmer.trims(), trims) << "reserved memory written";
 }
 
 }  // namespace
