@@ -1,29 +1,15 @@
 #include <functional>
 
+#include "common/text_shape.hpp"
 #include "db/statements.hpp"
 #include "store_fixture.hpp"
 
 namespace vorak::db::testing {
 namespace {
 
-// `text` follows `shape`, where 'h' is a lower-case hex digit, 'd' a decimal
-// digit and any other character stands for itself.
-bool has_shape(const std::string& text, std::string_view shape) {
-    if (text.size() != shape.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const bool digit = c >= '0' && c <= '9';
-        if (shape[i] == 'h' ? !(digit || (c >= 'a' && c <= 'f')) : shape[i] == 'd' ? !digit : c != shape[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-constexpr std::string_view kTimestamp = "dddd-dd-dd dd:dd:dd";
-bool is_uuid_v4(const std::string& text) {
-    return has_shape(text, "hhhhhhhh-hhhh-4hhh-hhhh-hhhhhhhhhhhh") &&
-           std::string_view("89ab").find(text[19]) != std::string_view::npos;
-}
+using vorak::testing::has_shape;
+using vorak::testing::is_uuid_v4;
+constexpr std::string_view kTimestamp = vorak::testing::kTimestampShape;
 
 using OperationsTest = StoreTest;
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "billing/signing.hpp"
+#include "common/text_shape.hpp"
 #include "db/operations.hpp"
 #include "server/catalog_handlers.hpp"
 #include "service_fixture.hpp"
@@ -20,24 +21,8 @@ namespace {
 std::string predict_body(const std::string& model, const std::string& rows) {
     return R"({"task":"forecast","model":")" + model + R"(","symbol":"X","data":)" + rows + "}";
 }
-// A random (version 4) UUID in lower-case hex: 'x' is any hex digit, 'v'
-// one of the variant digits 8, 9, a, b.
-constexpr bool is_uuid_v4(std::string_view id) {
-    constexpr std::string_view shape = "xxxxxxxx-xxxx-4xxx-vxxx-xxxxxxxxxxxx";
-    if (id.size() != shape.size()) return false;
-    for (std::size_t i = 0; i < id.size(); ++i) {
-        const char c = id[i];
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-        const bool variant = c == '8' || c == '9' || c == 'a' || c == 'b';
-        if (shape[i] == 'x' ? !hex : shape[i] == 'v' ? !variant : c != shape[i]) return false;
-    }
-    return true;
-}
-static_assert(is_uuid_v4("0123abcd-ef01-4a2b-9c3d-456789abcdef"));
-static_assert(!is_uuid_v4("0123abcd-ef01-4a2b-7c3d-456789abcdef"));  // variant
-static_assert(!is_uuid_v4("0123abcd-ef01-3a2b-9c3d-456789abcdef"));  // version
-static_assert(!is_uuid_v4("0123ABCD-ef01-4a2b-9c3d-456789abcdef"));  // upper case
-static_assert(!is_uuid_v4("0123abcd-ef01-4a2b-9c3d-456789abcde"));   // length
+
+using vorak::testing::is_uuid_v4;
 
 const std::string kGood = R"([{"close":1},{"close":2},{"close":3.5},{"close":3}])";
 const std::string kTooShort = R"([{"close":1}])";
