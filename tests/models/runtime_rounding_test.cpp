@@ -70,6 +70,38 @@ TEST(ZeroUpToRounding, ReturnsOfSteadyGrowthHaveNoSpread) {
     EXPECT_GT(std::fabs(sharpe_of_series(r, 0.0)), 1e9);
 }
 
+TEST(ZeroUpToRounding, SteadyReturnsAreNeitherCorrelatedNorRegressedAtTheirTermScale) {
+    // Returns of a position that moves, against returns of steady growth
+    // (an accrual leg, a steady market): at their own size the rounding of
+    // the steady ones reads as data; at the size of 1 + r it does not.
+    const Series moving{0.015, -0.0128, 0.021, -0.0117, 0.0188, -0.0078, 0.0186};
+    for (double growth : {0.01, 0.005, 0.001, 0.02, -0.003}) {
+        const Series steady = geometric_returns(100.0, growth, 8);
+        const TermScales terms{return_term_scale(steady), return_term_scale(moving)};
+        EXPECT_EQ(pearson_correlation(steady, moving, terms).error(), "zero variance in correlation") << growth;
+        EXPECT_EQ(simple_linear_regression(steady, moving, terms).error(), "x variance is zero") << growth;
+        Expected<LinearFit> on_moving = simple_linear_regression(moving, steady, {terms.y, terms.x});
+        ASSERT_TRUE(on_moving.ok()) << growth;
+        EXPECT_EQ(on_moving->r_squared, 1.0) << growth;
+        const Series column_terms{0.0, terms.x};
+        EXPECT_EQ(ols_coefficients(linear_design_rows(steady), moving, column_terms).error(), "singular matrix")
+            << growth;
+    }
+    // A genuine spread of a part in 1e9 of the returns is measured. Reference:
+    // numpy.corrcoef and numpy.linalg.lstsq on [1, m].
+    Series m;
+    for (double z : {0.3, -1.2, 0.8, 1.5, -0.4, -0.9, 0.6}) m.push_back(0.01 * (1.0 + 1e-9 * z));
+    const TermScales terms{return_term_scale(m), return_term_scale(moving)};
+    Expected<double> rho = pearson_correlation(m, moving, terms);
+    ASSERT_TRUE(rho.ok()) << rho.error();
+    EXPECT_NEAR(*rho, 0.27933389535649866, 1e-9);
+    Expected<Series> b = ols_coefficients(linear_design_rows(m), moving, Series{0.0, terms.x});
+    ASSERT_TRUE(b.ok()) << b.error();
+    // The column lies within 1e-9 of the constant: some seven digits survive.
+    EXPECT_NEAR((*b)[0] / -4517605.5873358855, 1.0, 1e-6);
+    EXPECT_NEAR((*b)[1] / 451760559.27555525, 1.0, 1e-6);
+}
+
 TEST(ZeroUpToRounding, StraightLinesHaveNoDickeyFullerVariance) {
     for (std::size_t n : {4, 8, 12, 25, 40, 50, 1000}) {
         for (double step : {1.0, 0.1, -3.7}) {
@@ -125,6 +157,21 @@ TEST(UnitScaled, CorrelationAndLeastSquaresAtAnyMagnitude) {
         EXPECT_NEAR((*b)[0] / scale, 0.9166666666666667, 1e-12) << scale;
         EXPECT_NEAR((*b)[1] / scale, 1.25, 1e-12) << scale;
     }
+}
+
+TEST(UnitScaled, SpreadsKeepTheirDigitsAtAnyMagnitude) {
+    // Reference: numpy.std([1, 2, 1.5, 3], ddof=1) = 0.8539125638299665 and
+    // ddof=0 0.739509972887452 (variance 0.546875), at scale 1.
+    for (double scale : {1.0, 1e200, 1e-200, 1e300, 1e-300}) {
+        Series x;
+        for (double v : {1.0, 2.0, 1.5, 3.0}) x.push_back(v * scale);
+        EXPECT_NEAR(sample_std(x) / scale, 0.8539125638299665, 1e-15) << scale;
+        EXPECT_NEAR(population_std(x) / scale, 0.739509972887452, 1e-15) << scale;
+    }
+    // The variance itself is kept while representable, and overflows past it.
+    const Series big{1e150, 2e150, 1.5e150, 3e150};
+    EXPECT_NEAR(population_variance(big) / 1e300, 0.546875, 1e-15);
+    EXPECT_TRUE(std::isinf(population_variance(Series{1e200, 2e200, 1.5e200, 3e200})));
 }
 
 TEST(UnitScaled, ExactAnswersKeptAndRoundingVarianceRefused) {

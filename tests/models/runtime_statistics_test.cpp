@@ -74,6 +74,19 @@ TEST(Statistics, PearsonCorrelation) {
               "correlation requires same-length slices with >= 2 elements");
 }
 
+TEST(Statistics, PearsonCorrelationStaysWithinOne) {
+    // Proportional series: the sums of squares and products round past |r| = 1
+    // (1.0000000000000002 unclamped); numpy.corrcoef answers 1.0.
+    const Series c{102.04, 99.49, 99.9, 99.34, 98.88, 98.67};
+    Series up, down;
+    for (double v : c) {
+        up.push_back(3.0 * v);
+        down.push_back(-3.0 * v);
+    }
+    EXPECT_EQ(*pearson_correlation(c, up), 1.0);
+    EXPECT_EQ(*pearson_correlation(c, down), -1.0);
+}
+
 TEST(Statistics, OlsCoefficients) {
     Expected<Series> line = ols_coefficients(Design{{1, 0}, {1, 1}, {1, 2}}, Series{1, 3, 5});
     ASSERT_TRUE(line.ok());

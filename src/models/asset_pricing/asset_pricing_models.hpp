@@ -25,6 +25,12 @@ Series market_or_own_returns(DataRows rows, std::span<const double> returns);
 // One design row [1, c0[i], c1[i], ...] per index i < n; every column holds at
 // least n values.
 Design intercept_design_rows(std::initializer_list<std::span<const double>> columns, std::size_t n);
+// The term scales (see ols_coefficients) of the columns of
+// intercept_design_rows({market_excess, factors...}, n): none for the
+// constant; the market's excess returns over rf and the factors, returns all,
+// each rounded at the size of 1 + r.
+Series factor_design_terms(std::span<const double> market_excess, double rf,
+                           std::initializer_list<std::span<const double>> factors, std::size_t n);
 // The "rf" of the first row, 0 when absent.
 double risk_free_rate(DataRows rows);
 // The asset's returns and its market's (market_or_own_returns) over the

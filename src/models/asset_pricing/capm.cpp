@@ -4,6 +4,7 @@
 #include <span>
 
 #include "models/asset_pricing/asset_pricing_models.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 
 namespace vorak::models::asset_pricing {
@@ -19,7 +20,9 @@ ModelResult capm(DataRows rows) {
     const std::size_t k = std::min(x.size(), y.size());
     if (k < 3) return ModelError{"need >= 3 observations for CAPM"};
     const std::span<const double> xs(x.data(), k);
-    Expected<LinearFit> fit = simple_linear_regression(xs, std::span<const double>(y.data(), k));
+    const std::span<const double> ys(y.data(), k);
+    Expected<LinearFit> fit = simple_linear_regression(
+        xs, ys, {excess_return_term_scale(xs, excess.rf), excess_return_term_scale(ys, excess.rf)});
     if (!fit) return fit.failure();
 
     double market_sum = -0.0;

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "models/asset_pricing/asset_pricing_models.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 
 namespace vorak::models::asset_pricing {
@@ -48,7 +49,8 @@ ModelResult ff4(DataRows rows) {
     const Series y = excess_returns(*returns, n, rf);
     const Series x = excess_returns(*market, n, rf);
 
-    Expected<Series> b = ols_coefficients(intercept_design_rows({x, *smb, *hml, *mom}, n), y);
+    Expected<Series> b = ols_coefficients(intercept_design_rows({x, *smb, *hml, *mom}, n), y,
+                                          factor_design_terms(x, rf, {*smb, *hml, *mom}, n));
     if (!b) return b.failure();
     return ModelOutput{{"model", "ff4"}, {"alpha", num((*b)[0])}, {"factors", four_factor_names()}};
 }
@@ -65,7 +67,8 @@ ModelResult q_factor(DataRows rows) {
 
     // The shortest series, the market's included, sets the length of the fit.
     const std::size_t n = std::min({l, x.size(), investment.size(), roe.size()});
-    Expected<Series> b = ols_coefficients(intercept_design_rows({x, investment, roe}, n), first(y, n));
+    Expected<Series> b = ols_coefficients(intercept_design_rows({x, investment, roe}, n), first(y, n),
+                                          factor_design_terms(x, excess.rf, {investment, roe}, n));
     if (!b) return b.failure();
     return ModelOutput{{"model", "q_factor"},
                        {"alpha", num((*b)[0])},
@@ -87,7 +90,8 @@ ModelResult carhart(DataRows rows) {
 
     // Unlike the four-factor fit, this one shortens to the common length.
     const std::size_t n = std::min({l, x.size(), smb.size(), hml.size(), mom.size()});
-    Expected<Series> b = ols_coefficients(intercept_design_rows({x, smb, hml, mom}, n), first(y, n));
+    Expected<Series> b = ols_coefficients(intercept_design_rows({x, smb, hml, mom}, n), first(y, n),
+                                          factor_design_terms(x, excess.rf, {smb, hml, mom}, n));
     if (!b) return b.failure();
     return ModelOutput{{"model", "carhart"},
                        {"alpha", num((*b)[0])},
@@ -105,7 +109,8 @@ ModelResult betting_against_beta(DataRows rows) {
     const Series& y = excess.asset;
     const Series& x = excess.market;
     // A market series shorter than the returns is refused by the fit itself.
-    Expected<LinearFit> fit = simple_linear_regression(x, y);
+    Expected<LinearFit> fit = simple_linear_regression(
+        x, y, {excess_return_term_scale(x, excess.rf), excess_return_term_scale(y, excess.rf)});
     if (!fit) return fit.failure();
     // Long low beta, short high beta: the sign opposite to beta's, so that a
     // beta of +0 is shorted and -0 bought; no signal for a NaN beta.
@@ -122,7 +127,9 @@ ModelResult idiosyncratic_volatility(DataRows rows) {
     if (!returns) return returns.failure();
     const Series market = market_or_own_returns(rows, *returns);
     const std::size_t t = std::min(returns->size(), market.size());
-    Expected<LinearFit> fit = simple_linear_regression(first(market, t), first(*returns, t));
+    const std::span<const double> x = first(market, t);
+    const std::span<const double> y = first(*returns, t);
+    Expected<LinearFit> fit = simple_linear_regression(x, y, {return_term_scale(x), return_term_scale(y)});
     if (!fit) return fit.failure();
     Series residuals;
     residuals.reserve(t);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "models/asset_pricing/asset_pricing_models.hpp"
+#include "models/runtime/rounding.hpp"
 
 namespace vorak::models::asset_pricing {
 
@@ -42,6 +43,13 @@ Design intercept_design_rows(std::initializer_list<std::span<const double>> colu
         for (std::span<const double> column : columns) row.push_back(column[i]);
     }
     return design;
+}
+
+Series factor_design_terms(std::span<const double> market_excess, double rf,
+                           std::initializer_list<std::span<const double>> factors, std::size_t n) {
+    Series terms{0.0, excess_return_term_scale(market_excess.first(n), rf)};
+    for (std::span<const double> factor : factors) terms.push_back(return_term_scale(factor.first(n)));
+    return terms;
 }
 
 double risk_free_rate(DataRows rows) { return param_f64(rows, "rf", 0.0); }

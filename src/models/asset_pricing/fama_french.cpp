@@ -24,7 +24,8 @@ ModelResult fama_french_3(DataRows rows) {
 
     const std::size_t k = std::min({x.size(), smb.size(), hml.size(), y.size()});
     // A regression that cannot be solved is reported, not answered with zeros.
-    Expected<Series> b = ols_coefficients(intercept_design_rows({x, smb, hml}, k), std::span<const double>(y.data(), k));
+    Expected<Series> b = ols_coefficients(intercept_design_rows({x, smb, hml}, k), std::span<const double>(y.data(), k),
+                                          factor_design_terms(x, excess.rf, {smb, hml}, k));
     if (!b) return b.failure();
     return ModelOutput{{"model", "fama_french_3"},
                        {"alpha", num((*b)[0])},

@@ -8,6 +8,7 @@
 
 #include "models/hedging/hedging_models.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 
 namespace vorak::models::hedging {
@@ -30,7 +31,9 @@ ModelResult minimum_variance_hedge(DataRows rows) {
     const std::span<const double> c(close_returns->data(), n);
     const std::span<const double> h(hedge_returns->data(), n);
 
-    Expected<double> correlation = pearson_correlation(c, h);
+    // Returns rounded at the size of 1 + r: a steady hedge leg (an accrual)
+    // varies by rounding alone and has no correlation.
+    Expected<double> correlation = pearson_correlation(c, h, {return_term_scale(c), return_term_scale(h)});
     const double rho = correlation ? *correlation : 0.0;
     const double var_c = population_variance(c);
     const double var_h = population_variance(h);

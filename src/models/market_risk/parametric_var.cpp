@@ -6,6 +6,7 @@
 
 #include "models/market_risk/market_risk_models.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 
 namespace vorak::models::market_risk {
@@ -32,17 +33,24 @@ ModelResult cornish_fisher_var(DataRows rows) {
     const double mu = mean(*returns);
     const double sigma = sample_std(*returns);
     // Standardised with the sample deviation, averaged over n: the moments are
-    // those of the answer's contract, not the unbiased estimators.
-    double sum3 = 0.0;
-    double sum4 = 0.0;
-    for (double r : *returns) {
-        const double t = (r - mu) / sigma;
-        sum3 += t * t * t;
-        sum4 += t * t * t * t;
-    }
+    // those of the answer's contract, not the unbiased estimators. Returns
+    // that vary, but by no more than their rounding (at the size of 1 + r),
+    // have no shape to measure: skewness and excess kurtosis 0, so that z_cf
+    // is the normal quantile. No deviation at all leaves them undefined.
     const double n = static_cast<double>(returns->size());
-    const double s = sum3 / n;
-    const double k = sum4 / n - 3.0;
+    double s = 0.0;
+    double k = 0.0;
+    if (!(sigma > 0.0) || !zero_up_to_rounding(sigma, returns->size(), return_term_scale(*returns))) {
+        double sum3 = 0.0;
+        double sum4 = 0.0;
+        for (double r : *returns) {
+            const double t = (r - mu) / sigma;
+            sum3 += t * t * t;
+            sum4 += t * t * t * t;
+        }
+        s = sum3 / n;
+        k = sum4 / n - 3.0;
+    }
     const double z = inverse_normal_cdf(confidence);
     // The expansion of the lower quantile at 1 - confidence, negated: z is the
     // upper quantile, so the odd-order skew term changes sign and a loss-side

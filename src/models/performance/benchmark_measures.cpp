@@ -123,7 +123,7 @@ ModelResult appraisal_ratio(DataRows rows) {
     x.reserve(k);
     for (std::size_t i = 0; i < k; ++i) x.push_back(b->benchmark_returns[i] - rf);
     const std::span<const double> y(b->returns.data(), k);
-    auto fit = simple_linear_regression(x, y);
+    auto fit = simple_linear_regression(x, y, {excess_return_term_scale(x, rf), return_term_scale(y)});
     if (!fit) return fit.failure();
     Series residuals;
     residuals.reserve(k);

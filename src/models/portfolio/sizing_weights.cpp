@@ -32,11 +32,16 @@ bool no_dispersion(double spread, std::size_t n, double scale) {
     return !(spread > 0.0) || zero_up_to_rounding(spread, n, scale);
 }
 
+// The fraction mean / variance is formed on the unit-scaled copy (the
+// quotient of the originals up to a power of two), so that it is found
+// wherever it is representable, also when the variance itself is not.
 KellyStats kelly_stats(std::span<const double> x) {
-    const double m = mean(x);
-    const double var = sample_variance(x, m);
-    const bool flat = no_dispersion(std::sqrt(var), x.size(), largest_magnitude(x));
-    return {m, var, flat ? 0.0 : m / var};
+    const UnitScaled scaled = unit_scaled(x);
+    const double m = mean(scaled.values);
+    const double var = sample_variance(scaled.values, m);
+    const bool flat = no_dispersion(std::sqrt(var), x.size(), largest_magnitude(scaled.values));
+    const int e = scaled.exponent;
+    return {std::ldexp(m, e), std::ldexp(var, 2 * e), flat ? 0.0 : std::ldexp(m / var, -e)};
 }
 
 // 1 / vol, or 1 when there is no dispersion (vol of n values rounded at scale).

@@ -6,6 +6,7 @@
 
 #include "models/probability/probability_models.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 
 namespace vorak::models::probability {
@@ -41,8 +42,9 @@ ModelResult wishart_process(DataRows rows) {
     if (dr.size() <= 1) return ModelError{"need close and volume for Wishart process"};
     const double var_r = population_variance(dr);
     const double var_v = population_variance(dv);
-    // Either series constant: no correlation, and no covariance.
-    auto corr = pearson_correlation(dr, dv);
+    // Either series constant (up to the rounding of a ratio, at the size of
+    // 1 + r): no correlation, and no covariance.
+    auto corr = pearson_correlation(dr, dv, {return_term_scale(dr), return_term_scale(dv)});
     const double cov = std::sqrt(var_v) * (std::sqrt(var_r) * (corr ? *corr : 0.0));
     return ModelOutput{{"model", "wishart_process"},
                        {"covariance_matrix", {num_array(Series{var_r, cov}), num_array(Series{cov, var_v})}},

@@ -8,6 +8,7 @@
 
 #include "models/regime/regime_models.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 
 namespace vorak::models::regime {
@@ -15,7 +16,7 @@ namespace vorak::models::regime {
 namespace {
 
 double correlation_or_nan(std::span<const double> a, std::span<const double> b) {
-    Expected<double> rho = pearson_correlation(a, b);
+    Expected<double> rho = pearson_correlation(a, b, {return_term_scale(a), return_term_scale(b)});
     return rho ? *rho : std::numeric_limits<double>::quiet_NaN();
 }
 

@@ -17,6 +17,19 @@ double largest_magnitude(std::span<const double> values) {
 
 double return_term_scale(std::span<const double> returns) { return 1.0 + largest_magnitude(returns); }
 
+double excess_return_term_scale(std::span<const double> excess, double rate) {
+    return return_term_scale(excess) + std::fabs(rate);
+}
+
+double line_term_scale(std::span<const double> x, std::span<const double> y, double slope, double intercept) {
+    double scale = 0.0;
+    const std::size_t n = std::min(x.size(), y.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        scale = std::max(scale, std::fabs(y[i]) + std::fabs(intercept) + std::fabs(slope * x[i]));
+    }
+    return scale;
+}
+
 double rounding_spread(std::size_t n, double scale) {
     constexpr double eps = std::numeric_limits<double>::epsilon();
     return 2.0 * (static_cast<double>(n) + 8.0) * eps * scale;
@@ -39,6 +52,10 @@ UnitScaled unit_scaled(std::span<const double> values) {
     if (out.exponent == 0) return out;
     for (double& v : out.values) v = std::ldexp(v, -out.exponent);
     return out;
+}
+
+double unit_term_scale(const UnitScaled& scaled, double term_scale) {
+    return std::max(largest_magnitude(scaled.values), std::ldexp(term_scale, -scaled.exponent));
 }
 
 }  // namespace vorak::models

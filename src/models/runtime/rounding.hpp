@@ -18,6 +18,14 @@ double largest_magnitude(std::span<const double> values);
 // of the ratio) is rounded at the size of the ratio, about 1 + |r|, however
 // small r itself is. For the spreads of returns taken from prices.
 double return_term_scale(std::span<const double> returns);
+// The same for excess returns r - rate: each r was rounded at about 1 + |r|
+// before the rate was taken off.
+double excess_return_term_scale(std::span<const double> excess, double rate);
+
+// The magnitude of the terms of the residuals y[i] - intercept - slope * x[i]
+// of a fitted line (over the common length): the largest
+// |y[i]| + |intercept| + |slope * x[i]|.
+double line_term_scale(std::span<const double> x, std::span<const double> y, double slope, double intercept);
 
 // The most a spread of n values can owe to rounding alone when each value is
 // formed from terms of magnitude up to `scale`.
@@ -50,5 +58,11 @@ struct UnitScaled {
     int exponent;  // values[i] * 2^exponent is the original value
 };
 UnitScaled unit_scaled(std::span<const double> values);
+
+// The magnitude of the terms behind unit-scaled values, in their units: their
+// own largest magnitude, or `term_scale` (a magnitude of the original values,
+// such as return_term_scale of returns) taken to the same power of two when
+// that is larger. A term_scale of 0 or NaN leaves their own magnitude.
+double unit_term_scale(const UnitScaled& scaled, double term_scale);
 
 }  // namespace vorak::models

@@ -58,20 +58,41 @@ double mean(std::span<const double> values) {
     return sum / static_cast<double>(values.size());
 }
 
+namespace {
+
+// The sum of squared deviations of the unit-scaled copy, and the exponent
+// that scales a deviation back (the sum by twice that): the spreads keep
+// their digits (and a deviation stays finite) wherever the squares of the
+// values themselves would overflow or underflow; elsewhere the power-of-two
+// scaling leaves every digit as it is.
+struct ScaledSquares {
+    double sum;
+    int exponent;
+};
+
+ScaledSquares scaled_squared_deviations(std::span<const double> values) {
+    const UnitScaled scaled = unit_scaled(values);
+    return {squared_deviations(scaled.values, mean(scaled.values)), scaled.exponent};
+}
+
+}  // namespace
+
 double sample_std(std::span<const double> values) {
     if (values.size() < 2) return 0.0;
-    double s = squared_deviations(values, mean(values));
-    return std::sqrt(s / static_cast<double>(values.size() - 1));
+    const ScaledSquares s = scaled_squared_deviations(values);
+    return std::ldexp(std::sqrt(s.sum / static_cast<double>(values.size() - 1)), s.exponent);
 }
 
 double population_std(std::span<const double> values) {
     if (values.size() < 2) return 0.0;
-    return std::sqrt(population_variance(values));
+    const ScaledSquares s = scaled_squared_deviations(values);
+    return std::ldexp(root_mean(s.sum, values.size()), s.exponent);
 }
 
 double population_variance(std::span<const double> values) {
     if (values.size() < 2) return 0.0;
-    return squared_deviations(values, mean(values)) / static_cast<double>(values.size());
+    const ScaledSquares s = scaled_squared_deviations(values);
+    return std::ldexp(s.sum / static_cast<double>(values.size()), 2 * s.exponent);
 }
 
 Series rolling_population_std(std::span<const double> values, std::uint64_t window) {
@@ -85,7 +106,8 @@ Series rolling_population_std(std::span<const double> values, std::uint64_t wind
     return out;
 }
 
-Expected<LinearFit> simple_linear_regression(std::span<const double> x, std::span<const double> y) {
+Expected<LinearFit> simple_linear_regression(std::span<const double> x, std::span<const double> y,
+                                             TermScales terms) {
     if (x.size() < 2 || y.size() != x.size()) return ModelError{"x and y must have the same length >= 2"};
     // On unit-scaled copies (exact powers of two), so that the sums of squares
     // and products keep their digits at any magnitude; the same terms in the
@@ -96,7 +118,7 @@ Expected<LinearFit> simple_linear_regression(std::span<const double> x, std::spa
     const std::size_t n = x.size();
     double mx = mean(xs.values);
     double sxx = squared_deviations(xs.values, mx);
-    if (zero_up_to_rounding(root_mean(sxx, n), n, largest_magnitude(xs.values))) {
+    if (zero_up_to_rounding(root_mean(sxx, n), n, unit_term_scale(xs, terms.x))) {
         return ModelError{"x variance is zero"};
     }
     double my = mean(ys.values);
@@ -105,12 +127,12 @@ Expected<LinearFit> simple_linear_regression(std::span<const double> x, std::spa
     double slope = sxy / sxx;
     double intercept = std::ldexp(my - mx * slope, ys.exponent);
     // A constant y lies exactly on the line.
-    const bool flat = zero_up_to_rounding(root_mean(syy, n), n, largest_magnitude(ys.values));
+    const bool flat = zero_up_to_rounding(root_mean(syy, n), n, unit_term_scale(ys, terms.y));
     double r_squared = flat ? 1.0 : sxy * sxy / (sxx * syy);
     return LinearFit{std::ldexp(slope, ys.exponent - xs.exponent), intercept, r_squared};
 }
 
-Expected<double> pearson_correlation(std::span<const double> x, std::span<const double> y) {
+Expected<double> pearson_correlation(std::span<const double> x, std::span<const double> y, TermScales terms) {
     if (x.size() < 2 || y.size() != x.size()) {
         return ModelError{"correlation requires same-length slices with >= 2 elements"};
     }
@@ -124,14 +146,17 @@ Expected<double> pearson_correlation(std::span<const double> x, std::span<const 
     double sxx = squared_deviations(xs.values, mx);
     double syy = squared_deviations(ys.values, my);
     double sxy = cross_deviations(xs.values, mx, ys.values, my);
-    if (zero_up_to_rounding(root_mean(sxx, n), n, largest_magnitude(xs.values)) ||
-        zero_up_to_rounding(root_mean(syy, n), n, largest_magnitude(ys.values))) {
+    if (zero_up_to_rounding(root_mean(sxx, n), n, unit_term_scale(xs, terms.x)) ||
+        zero_up_to_rounding(root_mean(syy, n), n, unit_term_scale(ys, terms.y))) {
         return ModelError{"zero variance in correlation"};
     }
-    return sxy / std::sqrt(sxx * syy);
+    // Series proportional to each other reach |r| = 1 only up to the rounding
+    // of the sums, which may step past it.
+    return std::clamp(sxy / std::sqrt(sxx * syy), -1.0, 1.0);
 }
 
-Expected<Series> ols_coefficients(const Design& rows, std::span<const double> y) {
+Expected<Series> ols_coefficients(const Design& rows, std::span<const double> y,
+                                  std::span<const double> column_terms) {
     const std::size_t n = rows.size();
     const std::size_t k = n == 0 ? 0 : rows.front().size();
     if (n == 0 || y.size() <= k || n != y.size()) return too_few_observations(k, y.size());
@@ -144,10 +169,11 @@ Expected<Series> ols_coefficients(const Design& rows, std::span<const double> y)
         const std::size_t width = std::min(k, rows[r].size());
         for (std::size_t v = 0; v < width; ++v) columns[v][r] = rows[r][v];
     }
-    return least_squares_columns(std::move(columns), y);
+    return least_squares_columns(std::move(columns), y, column_terms);
 }
 
-Expected<Series> least_squares_columns(std::vector<Series> columns, std::span<const double> y) {
+Expected<Series> least_squares_columns(std::vector<Series> columns, std::span<const double> y,
+                                       std::span<const double> column_terms) {
     const std::size_t n = y.size();
     const std::size_t k = columns.size();
     if (n <= k) return too_few_observations(k, n);
@@ -156,7 +182,18 @@ Expected<Series> least_squares_columns(std::vector<Series> columns, std::span<co
     // relative and a design of small numbers is fitted as exactly as one of
     // large numbers. A column that is exactly zero carries no information:
     // its coefficient is 0 and it takes no part in the factorisation.
+    //
+    // R's diagonal entry of a unit column is its distance from the span of
+    // the columns before it: at or below the tolerance the design has no
+    // unique least-squares solution. The tolerance is the usual max(n, k) *
+    // eps of least-squares solvers (n exceeds k here), widened by 16 for the
+    // rounding of the reflections themselves; a NaN diagonal is no rank loss.
+    // A column formed from larger terms (returns) may owe more of its
+    // distance to rounding: each entry up to rounding_spread(n, term), so the
+    // column up to sqrt(n) times that, over its norm.
+    const double tolerance = 16.0 * static_cast<double>(n) * std::numeric_limits<double>::epsilon();
     Series scale(k, 0.0);
+    Series column_tolerance(k, tolerance);
     std::vector<std::size_t> active;
     active.reserve(k);
     for (std::size_t j = 0; j < k; ++j) {
@@ -166,17 +203,15 @@ Expected<Series> least_squares_columns(std::vector<Series> columns, std::span<co
         if (norm == 0.0) continue;
         for (double& v : col) v /= norm;
         scale[j] = norm;
+        if (j < column_terms.size()) {
+            const double own = rounding_spread(n, column_terms[j]) * std::sqrt(static_cast<double>(n)) / norm;
+            column_tolerance[j] = std::max(tolerance, own);
+        }
         active.push_back(j);
     }
 
     // Householder QR of the active columns, in their order; the reflections
     // are applied to a copy of y as they are formed, so that q holds Q'y.
-    // R's diagonal entry of a unit column is its distance from the span of
-    // the columns before it: at or below the tolerance the design has no
-    // unique least-squares solution. The tolerance is the usual max(n, k) *
-    // eps of least-squares solvers (n exceeds k here), widened by 16 for the
-    // rounding of the reflections themselves; a NaN diagonal is no rank loss.
-    const double tolerance = 16.0 * static_cast<double>(n) * std::numeric_limits<double>::epsilon();
     // y is unit-scaled too (by a power of two, undone on the coefficients), so
     // that the products with it neither overflow nor underflow.
     UnitScaled scaled_y = unit_scaled(y);
@@ -186,7 +221,7 @@ Expected<Series> least_squares_columns(std::vector<Series> columns, std::span<co
         Series& v = columns[active[r]];
         const double norm = scaled_norm(std::span<const double>(v).subspan(r));
         const double alpha = v[r] > 0.0 ? -norm : norm;
-        if (std::fabs(alpha) <= tolerance) return ModelError{"singular matrix"};
+        if (std::fabs(alpha) <= column_tolerance[active[r]]) return ModelError{"singular matrix"};
         diagonal[r] = alpha;
         // v becomes the reflector x - alpha e_r; its squared norm is
         // 2 * norm * (norm + |x_r|), formed without cancellation.

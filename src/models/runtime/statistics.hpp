@@ -22,20 +22,41 @@ struct LinearFit {
 
 // Sum in index order divided by the count; 0 for an empty series.
 double mean(std::span<const double> values);
+// The spreads are 0 for fewer than two values; each keeps its digits at any
+// magnitude of the values (the variance alone may overflow or underflow).
 double sample_std(std::span<const double> values);
 double population_std(std::span<const double> values);
 double population_variance(std::span<const double> values);
 // window must be at least 1 (callers check values taken from the data).
 Series rolling_population_std(std::span<const double> values, std::uint64_t window);
-Expected<LinearFit> simple_linear_regression(std::span<const double> x, std::span<const double> y);
-Expected<double> pearson_correlation(std::span<const double> x, std::span<const double> y);
+// The magnitudes the values of x and y were rounded at, where that is more
+// than their own size: a return p1 / p0 - 1, given or taken from prices, is
+// rounded at the size of the ratio (return_term_scale), however small the
+// return, so that a steady return series varies by rounding of that size.
+// 0 (or NaN) leaves the values' own size.
+struct TermScales {
+    double x = 0.0;
+    double y = 0.0;
+};
+// "x variance is zero" when x varies by no more than rounding; a y that
+// varies by no more than rounding lies on the line (r_squared 1).
+Expected<LinearFit> simple_linear_regression(std::span<const double> x, std::span<const double> y,
+                                             TermScales terms = {});
+// In [-1, 1]; "zero variance in correlation" when either series varies by no
+// more than rounding.
+Expected<double> pearson_correlation(std::span<const double> x, std::span<const double> y, TermScales terms = {});
 // Least squares of y on the design rows (k from the first row) by Householder
 // QR of the unit-scaled columns, without a ridge. An all-zero column gets the
 // coefficient 0; any other rank shortfall fails with "singular matrix".
-Expected<Series> ols_coefficients(const Design& rows, std::span<const double> y);
+// column_terms[j], where given, is the term scale (as in TermScales) of
+// column j: a column of returns whose distance from the columns before it is
+// no more than that rounding is a rank shortfall.
+Expected<Series> ols_coefficients(const Design& rows, std::span<const double> y,
+                                  std::span<const double> column_terms = {});
 // The same solver for a design held as k columns of len(y) entries each, for
 // callers that build it by columns; the columns are consumed.
-Expected<Series> least_squares_columns(std::vector<Series> columns, std::span<const double> y);
+Expected<Series> least_squares_columns(std::vector<Series> columns, std::span<const double> y,
+                                       std::span<const double> column_terms = {});
 // "need at least {k}+1 observations for {k} regressors, got {n}".
 ModelError too_few_observations(std::size_t k, std::size_t n);
 double inverse_normal_cdf(double p);

@@ -9,17 +9,6 @@
 
 namespace vorak::models {
 
-namespace {
-
-// The magnitude of the terms behind unit-scaled values: their own largest
-// magnitude, or the given term scale (taken to the same power of two) when
-// that is larger.
-double rounding_scale(std::span<const double> scaled, double term_scale, int exponent) {
-    return std::max(largest_magnitude(scaled), std::ldexp(term_scale, -exponent));
-}
-
-}  // namespace
-
 double jarque_bera_statistic(std::span<const double> values, double term_scale) {
     const std::size_t n = values.size();
     if (n < 2) return 0.0;
@@ -29,7 +18,7 @@ double jarque_bera_statistic(std::span<const double> values, double term_scale) 
     const double count = static_cast<double>(n);
     double m = mean(x);
     double v = population_variance(x);
-    if (zero_up_to_rounding(std::sqrt(v), n, rounding_scale(x, term_scale, scaled.exponent))) return 0.0;
+    if (zero_up_to_rounding(std::sqrt(v), n, unit_term_scale(scaled, term_scale))) return 0.0;
     double s = std::sqrt(v);
     double sum3 = 0.0;
     double sum4 = 0.0;
@@ -135,7 +124,7 @@ double ljung_box_statistic(std::span<const double> values, std::uint64_t lags, d
     double m = mean(x);
     double d = 0.0;
     for (double xi : x) d += (xi - m) * (xi - m);
-    if (zero_up_to_rounding(std::sqrt(d / static_cast<double>(n)), n, rounding_scale(x, term_scale, scaled.exponent))) {
+    if (zero_up_to_rounding(std::sqrt(d / static_cast<double>(n)), n, unit_term_scale(scaled, term_scale))) {
         return 0.0;
     }
     const std::size_t h = static_cast<std::size_t>(std::min<std::uint64_t>(lags, n - 1));

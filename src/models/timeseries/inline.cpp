@@ -43,20 +43,20 @@ ModelResult ols(DataRows rows) {
     // the size of the terms each residual is rounded at.
     const int exponent = unit_exponent(*y);
     double ssr = 0.0;
-    double terms = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         const double e = std::ldexp((*y)[i] - fit->intercept - fit->slope * x[i], -exponent);
         ssr += e * e;
-        const double size = std::fabs((*y)[i]) + std::fabs(fit->intercept) + std::fabs(fit->slope * x[i]);
-        terms = std::max(terms, std::ldexp(size, -exponent));
     }
+    const double terms = std::ldexp(line_term_scale(x, *y, fit->slope, fit->intercept), -exponent);
     const double x_mean = mean(x);
     double sxx = 0.0;
     for (double xi : x) sxx += (xi - x_mean) * (xi - x_mean);
     const double dof = static_cast<double>(n) - 2.0;
-    const double std_error = std::ldexp(std::sqrt(ssr / dof / sxx), exponent);
-    // A line fitted exactly up to rounding leaves the slope no variance.
+    // A line fitted exactly up to rounding leaves the slope no variance: its
+    // standard error is 0, and so is the t statistic. Two closes leave no
+    // degree of freedom to measure it (no standard error).
     const bool exact = !(ssr > 0.0) || zero_up_to_rounding(std::sqrt(ssr / static_cast<double>(n)), n, terms);
+    const double std_error = exact && dof > 0.0 ? 0.0 : std::ldexp(std::sqrt(ssr / dof / sxx), exponent);
     const double t_statistic = exact ? 0.0 : fit->slope / std_error;
     const double adj = 1.0 - (static_cast<double>(n) - 1.0) * (1.0 - fit->r_squared) / dof;
     return ModelOutput{{"adj_r_squared", num(adj)},

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/timeseries/timeseries_models.hpp"
 
 namespace vorak::models::timeseries {
@@ -22,6 +23,10 @@ ModelResult kalman_filter(DataRows rows) {
     const double r = param_f64(rows, "measurement_noise", 0.1);
     double x = close->front();
     double p = 1.0;
+    // The innovations are squared in units of a power of two near the largest
+    // close (exact), so that the rmse, in the units of the closes, is found
+    // wherever it is representable, also when the mse is not.
+    const int exponent = unit_exponent(*close);
     double sum_sq = 0.0;
     for (double z : *close) {
         const double innovation = z - x;
@@ -29,9 +34,12 @@ ModelResult kalman_filter(DataRows rows) {
         const double k = p_pred / (r + p_pred);
         x += innovation * k;
         p = p_pred * (1.0 - k);
-        sum_sq += innovation * innovation;
+        const double scaled = std::ldexp(innovation, -exponent);
+        sum_sq += scaled * scaled;
     }
-    const double mse = sum_sq / static_cast<double>(close->size());
+    const double scaled_mse = sum_sq / static_cast<double>(close->size());
+    const double mse = std::ldexp(scaled_mse, 2 * exponent);
+    const double rmse = std::ldexp(std::sqrt(scaled_mse), exponent);
     return ModelOutput{{"final_covariance", num(p)},
                        {"final_state", num(x)},
                        {"measurement_noise", num(r)},
@@ -39,7 +47,7 @@ ModelResult kalman_filter(DataRows rows) {
                        {"mse", num(mse)},
                        {"n_observations", static_cast<std::uint64_t>(close->size())},
                        {"process_noise", num(q)},
-                       {"rmse", num(std::sqrt(mse))}};
+                       {"rmse", num(rmse)}};
 }
 
 ModelResult unscented_kalman(DataRows rows) {

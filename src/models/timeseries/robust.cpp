@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "models/runtime/caps.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/sorting.hpp"
 #include "models/timeseries/regression_models.hpp"
 #include "models/timeseries/siphash.hpp"
@@ -49,7 +50,10 @@ ModelResult robust_regression(DataRows rows) {
         double abs_dev = 0.0;
         for (double v : r) abs_dev += std::fabs(v - med);
         const double s = abs_dev / static_cast<double>(n) * kHuberScale;
-        if (s < 1e-12) break;
+        // Residuals of rounding alone (a line fitted exactly) leave nothing to
+        // weight; measured against the size of the terms that formed them, so
+        // that closes of any magnitude are weighted alike.
+        if (!(s > 0.0) || zero_up_to_rounding(s, n, line_term_scale(data->t, data->y, b, a))) break;
         for (std::size_t i = 0; i < n; ++i) {
             const double u = std::fabs(r[i] / s);
             w[i] = u <= c ? 1.0 : c / u;

@@ -66,8 +66,11 @@ ModelResult var(DataRows rows) {
     // on the current pair.
     const std::size_t k = m - p;
     const Design x = two_regressor_design_rows(r, q, 0, k);
-    const auto return_fit = ols_coefficients(x, std::span<const double>(r).subspan(p, k));
-    const auto volume_fit = ols_coefficients(x, std::span<const double>(q).subspan(p, k));
+    // Both regressors are ratios less 1, rounded at the size of 1 + r.
+    const Series terms{0.0, return_term_scale(std::span<const double>(r).first(k)),
+                       return_term_scale(std::span<const double>(q).first(k))};
+    const auto return_fit = ols_coefficients(x, std::span<const double>(r).subspan(p, k), terms);
+    const auto volume_fit = ols_coefficients(x, std::span<const double>(q).subspan(p, k), terms);
     return ModelOutput{{"equations", {{"return", equation(return_fit)}, {"volume", equation(volume_fit)}}},
                        {"model", "var"},
                        {"n_observations", static_cast<std::uint64_t>(m)},
@@ -118,10 +121,7 @@ ModelResult vecm(DataRows rows) {
         for (double l : level) s_level += (l - level_mean) * (l - level_mean);
         // An exact cointegration leaves residuals (and their regression
         // residuals) of rounding alone, at the size of the terms that formed them.
-        double e_terms = 0.0;
-        for (std::size_t i = 0; i < m; ++i) {
-            e_terms = std::max(e_terms, std::fabs(vy[i]) + std::fabs(fit->intercept) + std::fabs(fit->slope * cx[i]));
-        }
+        const double e_terms = line_term_scale(cx, vy, fit->slope, fit->intercept);
         double u_terms = 0.0;
         for (double l : level) u_terms = std::max(u_terms, std::fabs((*gamma)[0]) + std::fabs((*gamma)[1] * l));
         const bool level_varies = s_level > 0.0 && !zero_up_to_rounding(std::sqrt(s_level / count), count, e_terms);

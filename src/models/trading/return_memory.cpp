@@ -58,7 +58,8 @@ ModelResult ou_mean_reversion(DataRows rows) {
     // With five closes or more the design [1, r[i]] loses its rank only when
     // the returns are constant (up to rounding), as under steady compounding:
     // there is no deviation from the mean to revert, which is the slope 0.
-    Expected<Series> fit = ols_coefficients(linear_design_rows(level), first_differences(r));
+    const Series terms{0.0, return_term_scale(level)};
+    Expected<Series> fit = ols_coefficients(linear_design_rows(level), first_differences(r), terms);
     const double a = fit ? (*fit)[0] : 0.0;
     const double b = fit ? (*fit)[1] : 0.0;
 
