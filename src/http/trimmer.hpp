@@ -12,9 +12,10 @@ namespace vorak::http {
 
 // Freed memory stays in the allocator's arenas of many threads (request
 // bodies, connections, answers). Once kTrimFreeBytes more of it is free and
-// still resident, whatever freed it, it goes back to the system. The trim walks every arena under its lock, so it runs
-// on a thread of its own at the lowest priority, where no connection waits
-// on it, and at most once an interval.
+// still resident, whatever freed it, it goes back to the system. The trim
+// walks every arena under its lock, so it runs on a thread of its own at the
+// lowest priority, where no connection waits on it, and at most once an
+// interval.
 class MemoryTrimmer {
 public:
     static constexpr std::chrono::milliseconds kInterval{1000};

@@ -24,10 +24,17 @@ ModelResult markowitz(DataRows rows) {
     const double sharpe = flat ? 0.0 : excess / volatility;
     const double risk_aversion = param_f64(rows, "risk_aversion", 1.0);
     // The floor keeps constant values from dividing by zero; the weight is the
-    // population variance's, unlike the reported (sample) volatility.
-    const double variance = std::max(population_variance(*x), 1e-10);
+    // population variance's, unlike the reported (sample) volatility. Above
+    // the floor the quotient is taken in the unit-scaled copy's units (exact
+    // powers of two), so a variance beyond the range of doubles still gives
+    // its representable weight.
+    const UnitScaled scaled = unit_scaled(*x);
+    const double scaled_variance = population_variance(scaled.values);
+    const int e = scaled.exponent;
+    const double q = std::ldexp(scaled_variance, 2 * e) < 1e-10
+                         ? excess / (risk_aversion * 1e-10)
+                         : std::ldexp(std::ldexp(excess, -e) / (risk_aversion * scaled_variance), -e);
     // fmin before fmax: a NaN quotient (no excess, no risk aversion) gives 2.
-    const double q = excess / (risk_aversion * variance);
     const double weight = std::fmax(std::fmin(q, 2.0), -2.0);
     return ModelOutput{{"model", "markowitz"},
                        {"expected_return", num(m)},
