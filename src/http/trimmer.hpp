@@ -12,9 +12,10 @@ namespace vorak::http {
 
 // Freed memory stays in the allocator's arenas of many threads (request
 // bodies, connections, answers). Once kTrimFreeBytes more of it is free and
-// still resident, whatever freed it, it goes back to the system. The trim walks every arena under its lock, so it runs
-// on a thread of its own at the lowest priority, where no connection waits
-// on it, and at most once an interval.
+// still resident, whatever freed it, it goes back to the system. The trim
+// walks every arena under its lock, so it runs on a thread of its own at the
+// lowest priority, where no connection waits on it, and at most once an
+// interval.
 class MemoryTrimmer {
 public:
     static constexpr std::chrono::milliseconds kInterval{1000};
@@ -42,10 +43,10 @@ private:
     void trim_when_worth_it();
 
     std::chrono::milliseconds interval_;
-    // Touched by the trimmer's thread only: the lowest figures (the spare
-    // bytes being the program, stacks, and freed heap not yet handed back)
-    // since the last trim that gained nothing.
-    HeapFigures floor_;
+    // Touched by the trimmer's thread only: the lowest spare bytes (the
+    // program, stacks, and freed heap not yet handed back) since the last
+    // trim that gained nothing.
+    std::int64_t spare_mark_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stop_ = false;
