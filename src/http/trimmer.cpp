@@ -19,7 +19,7 @@ MemoryTrimmer::HeapFigures MemoryTrimmer::heap_figures() {
 }
 
 MemoryTrimmer::MemoryTrimmer(std::chrono::milliseconds interval)
-    : interval_(interval), floor_(heap_figures()), thread_([this] { run(); }) {}
+    : interval_(interval), spare_mark_(heap_figures().spare), thread_([this] { run(); }) {}
 
 MemoryTrimmer::~MemoryTrimmer() {
     {
@@ -46,25 +46,21 @@ void MemoryTrimmer::run() {
 }
 
 // The allocator counts handed-back pages as free all the same, so the free
-// heap alone would ask for a trim every interval once a burst is over; and
-// the resident bytes beyond the heap in use also grow as reserved buffers
-// are first written. A trim is worth it when both have grown since their
-// lowest point: heap was freed, and it stayed resident, whatever the heap
-// held when the last trim ran. A trim that gains nothing sets both floors
-// where they stand, so it is not repeated until more is freed; after a trim
-// that gains, the floors stay, since frees while the trim walked the arenas
-// may have been passed over and are looked at again on the next round.
+// heap alone would ask for a trim every interval once a burst is over. The
+// resident bytes beyond the heap in use grow by the freed heap that stays
+// resident, whatever the heap held when the last trim ran. A trim that gains
+// nothing sets the mark where it stands, so it is not repeated until more is
+// freed; after a trim that gains, the mark stays, since frees while it
+// walked the arenas may have been passed over and are looked at again on
+// the next round.
 void MemoryTrimmer::trim_when_worth_it() {
-    const auto lowest = [](const HeapFigures& a, const HeapFigures& b) {
-        return HeapFigures{std::min(a.free, b.free), std::min(a.spare, b.spare)};
-    };
-    const HeapFigures before = heap_figures();
-    floor_ = lowest(floor_, before);
     constexpr auto kWorth = static_cast<std::int64_t>(kTrimFreeBytes);
-    if (before.free < floor_.free + kTrimFreeBytes || before.spare < floor_.spare + kWorth) return;
+    const HeapFigures before = heap_figures();
+    spare_mark_ = std::min(spare_mark_, before.spare);
+    if (before.free < kTrimFreeBytes || before.spare < spare_mark_ + kWorth) return;
     malloc_trim(0);
     const HeapFigures after = heap_figures();
-    if (before.spare - after.spare < kWorth / 8) floor_ = lowest(before, after);
+    if (before.spare - after.spare < kWorth / 8) spare_mark_ = std::min(before.spare, after.spare);
     std::lock_guard lock(mutex_);
     ++trims_;
 }

@@ -43,10 +43,10 @@ private:
     void trim_when_worth_it();
 
     std::chrono::milliseconds interval_;
-    // Touched by the trimmer's thread only: the lowest figures (the spare
-    // bytes being the program, stacks, and freed heap not yet handed back)
-    // since the last trim that gained nothing.
-    HeapFigures floor_;
+    // Touched by the trimmer's thread only: the lowest spare bytes (the
+    // program, stacks, and freed heap not yet handed back) since the last
+    // trim that gained nothing.
+    std::int64_t spare_mark_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stop_ = false;

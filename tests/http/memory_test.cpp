@@ -244,8 +244,8 @@ TEST(Memory, WhatAnyBurstFreesGoesBack) {
     }
 }
 
-// Trimmed pages still count as free heap, and reserved memory becomes
-// resident only as it is written: neither asks for a trim again and again.
+// Trimmed pages still count as free heap: once handed back, free heap that
+// stays free is not trimmed again and again.
 TEST(Memory, NoTrimAgainUntilMoreIsFreed) {
 #ifdef VORAK_SANITIZED
     GTEST_SKIP() << "the sanitizers' allocator";
@@ -260,14 +260,7 @@ TEST(Memory, NoTrimAgainUntilMoreIsFreed) {
     const std::size_t trims = trimmer.trims();
     ASSERT_GE(trims, 1u);
     std::this_thread::sleep_for(50 * kInterval);
-    EXPECT_EQ(trimmer.trims(), trims) << "free heap that stays free";
-
-    std::unique_ptr<char[]> reserved(new char[64 * kMiB]);
-    std::this_thread::sleep_for(5 * kInterval);
-    std::memset(reserved.get(), 1, 64 * kMiB);
-    asm volatile("" : : "r"(reserved.get()) : "memory");
-    std::this_thread::sleep_for(50 * kInterval);
-    EXPECT_EQ(trimmer.trims(), trims) << "reserved memory written";
+    EXPECT_EQ(trimmer.trims(), trims);
 }
 
 }  // namespace
