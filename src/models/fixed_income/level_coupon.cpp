@@ -19,11 +19,14 @@ constexpr int kMaxBracketExponent = 1000;
 
 // A solve passes only when it prices the bond: a Newton run that wandered off
 // (a base at or below zero, powers that overflowed) must not pass as a yield.
+// Only a positive price can be a bond's: the tolerance's floor would
+// otherwise pass a bond without cash flows, priced 0 at every base, at any
+// tiny target.
 bool prices_to(double target, double c, double r, const Periods& n, double b0, double y) {
     const double b = b0 + y;
     if (!(b > 0.0)) return false;
     const double p = level_coupon_price(c, r, n, b).price;
-    return std::isfinite(p) && std::abs(p - target) <= 1e-8 * std::max(1.0, std::abs(target));
+    return std::isfinite(p) && p > 0.0 && std::abs(p - target) <= 1e-8 * std::max(1.0, std::abs(target));
 }
 
 // An infinity has its sign; NaN has none, so it is opposite to nothing.
