@@ -1,4 +1,4 @@
-// The server's budget for request bodies and the buffers that draw on it.
+// The server's budget for requests' input and the buffers that draw on it.
 
 #include <algorithm>
 #include <utility>
@@ -6,6 +6,14 @@
 #include "http/sessions.hpp"
 
 namespace vorak::http::detail {
+
+namespace {
+
+// The least room a body takes at once, so that small reads and frames do
+// not each reallocate it.
+constexpr std::size_t kFirstBodyRoom = 16 * 1024;
+
+}  // namespace
 
 bool ServerContext::try_hold_body(std::size_t n) const noexcept {
     std::size_t held = held_.load();
@@ -19,64 +27,77 @@ bool ServerContext::try_hold_body(std::size_t n) const noexcept {
     return true;
 }
 
-void ServerContext::release_body(std::size_t n) const {
-    if (n == 0) return;
-    held_.fetch_sub(n);
-    // A waiter registers before it tries again, so either its try sees
-    // the bytes let go here or this sees it waiting.
-    if (waiting_.load() == 0) return;
-    std::vector<std::function<void()>> woken;
-    {
-        std::lock_guard lock(waiters_mutex_);
-        woken.swap(waiters_);
-        waiting_.store(0);
-    }
-    for (auto& wake : woken) wake();
+void ServerContext::release_body(std::size_t n) const noexcept {
+    if (n != 0) held_.fetch_sub(n);
 }
 
-void ServerContext::when_bodies_free(std::function<void()> wake) const {
-    std::lock_guard lock(waiters_mutex_);
-    waiters_.push_back(std::move(wake));
-    waiting_.store(waiters_.size());
-}
-
-bool BodyBuffer::hold(std::size_t room) {
-    if (room <= held_) return true;
-    if (!context_->try_hold_body(room - held_)) return false;
-    held_ = room;
-    body_.reserve(room);
+bool BudgetShare::resize(std::size_t n) noexcept {
+    if (n > held_ && !context_->try_hold_body(n - held_)) return false;
+    if (n < held_) context_->release_body(held_ - n);
+    held_ = n;
     return true;
 }
 
-bool BodyBuffer::reserve(std::size_t length) { return hold(std::min(length, kMaxBodyBytes)); }
+// Moves the body into room of exactly the new size (a string's own growth
+// would choose its capacity itself, and the budget must know it).
+bool BodyBuffer::grow(std::size_t needed) {
+    const std::size_t room = body_.size();
+    std::size_t size = std::max(std::min(std::max(2 * room, kFirstBodyRoom), limit_), needed);
+    if (!share_.resize(size)) {
+        size = needed;
+        if (!share_.resize(size)) return false;
+    }
+    std::string larger;
+    larger.reserve(size);
+    larger.append(body_, 0, length_);
+    larger.resize(size);
+    body_.swap(larger);
+    return true;
+}
 
 BodyBuffer::Added BodyBuffer::add(const char* data, std::size_t n) {
     if (too_large_) return Added::dropped;
-    const std::size_t size = body_.size() + n;
+    const std::size_t size = length_ + n;
     if (size > kMaxBodyBytes) {
         drop();
         return Added::dropped;
     }
-    // Room grows by doubling while the budget allows, else by what is needed.
-    if (size > held_ && !hold(std::min(std::max(size, 2 * held_), kMaxBodyBytes)) && !hold(size)) return Added::busy;
-    body_.append(data, n);
+    if (size > body_.size() && !grow(size)) return Added::busy;
+    std::copy_n(data, n, body_.data() + length_);
+    length_ = size;
     return Added::kept;
+}
+
+std::pair<char*, std::size_t> BodyBuffer::room(std::size_t want) {
+    if (too_large_ || want == 0) return {nullptr, 0};
+    if (length_ == body_.size()) {
+        // Asking for no more than a first room's worth keeps the fallback
+        // of a nearly spent budget small.
+        if (length_ >= limit_ || !grow(std::min({length_ + want, length_ + kFirstBodyRoom, limit_}))) return {nullptr, 0};
+    }
+    return {body_.data() + length_, std::min(want, body_.size() - length_)};
 }
 
 void BodyBuffer::drop() {
     too_large_ = true;
     release();
-    std::string().swap(body_);
+}
+
+std::string BodyBuffer::take() {
+    body_.resize(length_);
+    length_ = 0;
+    return std::move(body_);
 }
 
 void BodyBuffer::release() {
-    context_->release_body(held_);
-    held_ = 0;
+    share_.resize(0);
+    std::string().swap(body_);
+    length_ = 0;
 }
 
 void BodyBuffer::reset() {
     release();
-    body_.clear();
+    limit_ = kMaxBodyBytes;
     too_large_ = false;
 }
 

@@ -32,8 +32,12 @@ namespace {
 
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
-// Reads of a body take up to this much at once.
-constexpr std::size_t kReadChunk = 64 * 1024;
+// A chunked body is read through a buffer of this size, taken from the
+// budget while the body arrives.
+constexpr std::size_t kChunkedReadBytes = 16 * 1024;
+
+// A body that is dropped passes through a buffer of this size.
+constexpr std::size_t kDropBufferBytes = 4 * 1024;
 
 // An idle connection keeps a read buffer of at most this size.
 constexpr std::size_t kIdleBufferBytes = 4 * 1024;
@@ -143,7 +147,8 @@ bool is_transport_end(const beast::error_code& ec) {
 class Http1Session : public std::enable_shared_from_this<Http1Session> {
 public:
     Http1Session(beast::tcp_stream stream, beast::flat_buffer buffered, std::shared_ptr<const ServerContext> context)
-        : stream_(std::move(stream)), buffer_(std::move(buffered)), context_(std::move(context)), body_(*context_) {}
+        : stream_(std::move(stream)), buffer_(std::move(buffered)), context_(std::move(context)), body_(*context_),
+          read_share_(*context_) {}
 
     // The first request's time runs from the accept.
     void start() { read_header(); }
@@ -233,14 +238,20 @@ private:
         const auto& header = parser_->get();
         if (badly_framed(header)) return refuse(400);
         if (!parser_->is_done()) {
-            // A declared length is taken from the budget at once, a chunked
-            // body as its chunks come. A body that cannot be held is not
-            // read, so the connection cannot go on.
+            // The body takes from the budget as its bytes come. One that
+            // cannot be held is not read, so the connection cannot go on.
             const auto length = parser_->content_length();
             if (length && *length > kMaxBodyBytes) {
                 body_.drop();
-            } else if (length ? !body_.reserve(*length) : context_->bodies_full()) {
-                return send(server_busy(), header.version(), false);
+            } else if (context_->bodies_full()) {
+                return busy();
+            } else if (length) {
+                body_.expect(*length);
+            }
+            body_left_ = length.value_or(0);
+            // Its first room is taken before the client is asked to go on.
+            if (!body_.too_large() && ((!length && !hold_read_buffer()) || body_.room(length ? body_left_ : kMaxBodyBytes).second == 0)) {
+                return busy();
             }
         }
         const auto expect = header[bhttp::field::expect];
@@ -257,29 +268,97 @@ private:
 
     void read_body() {
         if (parser_->is_done()) return dispatch();
-        if (!chunk_) {
-            // Taken while the body arrives; the socket's reads grow to match.
-            const auto length = parser_->content_length();
-            chunk_size_ = std::min<std::size_t>(kReadChunk, length ? *length : kReadChunk);
-            chunk_ = std::make_unique_for_overwrite<char[]>(chunk_size_);
-            if (buffer_.capacity() < chunk_size_) buffer_.reserve(chunk_size_);
+        if (parser_->content_length()) return read_declared();
+        read_chunked();
+    }
+
+    // A declared length is read straight into the body's room (a dropped
+    // body through a small buffer), what the header's read brought first.
+    void read_declared() {
+        if (buffer_.size() > 0 && body_left_ > 0) {
+            const std::size_t n = std::min(buffer_.size(), body_left_);
+            if (body_.add(static_cast<const char*>(buffer_.cdata().data()), n) == BodyBuffer::Added::busy) return busy();
+            buffer_.consume(n);
+            body_left_ -= n;
         }
+        if (body_left_ == 0) return dispatch();
+        if (buffer_.size() == 0 && buffer_.capacity() > kIdleBufferBytes) buffer_.shrink_to_fit();
+        asio::mutable_buffer into;
+        if (body_.too_large()) {
+            into = asio::buffer(drop_buffer(), std::min(body_left_, kDropBufferBytes));
+        } else {
+            const auto [data, size] = body_.room(body_left_);
+            if (size == 0) return busy();
+            into = asio::buffer(data, size);
+        }
+        stream_.async_read_some(into, [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+            if (ec) return self->close();
+            if (!self->body_.too_large()) self->body_.commit(n);
+            self->body_left_ -= n;
+            self->read_declared();
+        });
+    }
+
+    // A chunked body goes through the parser, from a read buffer of a fixed
+    // size into the body's room.
+    void read_chunked() {
+        if (!hold_read_buffer()) return busy();
         auto& body = parser_->get().body();
-        body.data = chunk_.get();
-        body.size = chunk_size_;
+        if (body_.too_large()) {
+            body.data = drop_buffer();
+            body.size = kDropBufferBytes;
+        } else {
+            const auto [data, size] = body_.room(kMaxBodyBytes);
+            if (size == 0 && !body_.full()) return busy();
+            // A full body gets no room: a byte more shows it too large.
+            static char no_room;
+            body.data = size == 0 ? &no_room : data;
+            body.size = size;
+        }
+        given_ = body.size;
         bhttp::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec == bhttp::error::need_buffer) ec = {};
+            const bool wants_room = ec == bhttp::error::need_buffer;
+            if (wants_room) ec = {};
             if (is_transport_end(ec)) return self->close();
             if (ec == bhttp::error::body_limit) return self->refuse_too_large();
             if (ec) return self->refuse(400);  // a bad chunk size or chunk framing
             // Bytes past the limit are dropped, so the connection stays usable.
-            const std::size_t n = self->chunk_size_ - self->parser_->get().body().size;
-            if (self->body_.add(self->chunk_.get(), n) == BodyBuffer::Added::busy) {
-                return self->send(server_busy(), self->parser_->get().version(), false);
+            if (!self->body_.too_large()) {
+                if (wants_room && self->given_ == 0) {
+                    self->body_.drop();
+                } else {
+                    self->body_.commit(self->given_ - self->parser_->get().body().size);
+                }
             }
             self->read_body();
         });
     }
+
+    // The read buffer of a chunked body, taken from the budget.
+    bool hold_read_buffer() {
+        if (read_share_.size() != 0) return true;
+        const std::size_t size = std::max(kChunkedReadBytes, buffer_.capacity());
+        if (!read_share_.resize(size)) return false;
+        buffer_.max_size(size);
+        buffer_.reserve(size);
+        return true;
+    }
+
+    char* drop_buffer() {
+        if (!drop_buffer_) drop_buffer_ = std::make_unique_for_overwrite<char[]>(kDropBufferBytes);
+        return drop_buffer_.get();
+    }
+
+    // The body is in (or refused): the buffers it came through go.
+    void end_body_read() {
+        drop_buffer_.reset();
+        if (read_share_.size() == 0) return;
+        buffer_.max_size(beast::flat_buffer().max_size());
+        if (buffer_.size() <= kIdleBufferBytes) buffer_.shrink_to_fit();
+        read_share_.resize(0);
+    }
+
+    void busy() { send(server_busy(), parser_->get().version(), false); }
 
     void dispatch() {
         const auto& header = parser_->get();
@@ -295,7 +374,7 @@ private:
         const bool keep_alive = header.keep_alive();
         const unsigned version = header.version();
         parser_.reset();
-        chunk_.reset();
+        end_body_read();
 
         // The next request is not read until this one is answered, so the
         // answers keep the order of the requests.
@@ -313,7 +392,7 @@ private:
 
     void send(Response answer, unsigned version, bool keep_alive) {
         body_.release();
-        chunk_.reset();
+        end_body_read();
         auto message = std::make_shared<bhttp::response<bhttp::string_body>>(
             static_cast<bhttp::status>(answer.status), version == 10 ? 10 : 11);
         if (!answer.content_type.empty()) message->set(bhttp::field::content_type, answer.content_type);
@@ -332,6 +411,7 @@ private:
 
     void close() {
         body_.release();
+        end_body_read();
         beast::error_code ignored;
         stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
         stream_.close();
@@ -343,6 +423,8 @@ private:
     // answer before the client has read it.
     void linger() {
         body_.release();
+        buffer_.clear();
+        buffer_.shrink_to_fit();
         beast::error_code ignored;
         stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
         stream_.expires_after(std::min<std::chrono::milliseconds>(timeouts().request, kLinger));
@@ -360,9 +442,11 @@ private:
     beast::flat_buffer buffer_;
     std::shared_ptr<const ServerContext> context_;
     std::optional<bhttp::request_parser<bhttp::buffer_body>> parser_;
-    std::unique_ptr<char[]> chunk_;  // the body's bytes pass through it
-    std::size_t chunk_size_ = 0;
     BodyBuffer body_;
+    BudgetShare read_share_;  // the read buffer's, while a chunked body arrives
+    std::unique_ptr<char[]> drop_buffer_;
+    std::size_t body_left_ = 0;  // of a declared length
+    std::size_t given_ = 0;      // room given to the parser for the body
     std::size_t header_scanned_ = 0;  // bytes of the buffer known to hold no header end
     bool empty_line_skipped_ = false;  // since the last request's header block
 };

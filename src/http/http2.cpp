@@ -4,11 +4,11 @@
 // concurrently, and its answer comes back to the loop to be sent.
 //
 // What one client can make the server hold is bounded: request bodies per
-// connection and across the server (the flow-control windows are reopened
-// only while the connection is within its budget), the time a request may
-// take to arrive, the time an idle connection stays open, and the time
-// answers may wait unsent because the client does not read them or keeps
-// its window shut.
+// connection (by the streams' flow-control windows) and across the server
+// (a body the budget cannot hold is answered 503 at once), the time a
+// request may take to arrive, the time an idle connection stays open, and
+// the time answers may wait unsent because the client does not read them
+// or keeps its window shut.
 
 #include <algorithm>
 #include <array>
@@ -39,14 +39,18 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr std::size_t kWriteChunk = 64 * 1024;
-// Reads take up to this much while a request body arrives, and a little
-// otherwise, so that an idle connection holds no large buffer.
+// Reads take a little; once a read fills that while request bodies arrive,
+// they take this much, from the budget, until the input slows again.
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr std::size_t kSmallRead = 4 * 1024;
-// The flow-control windows the client may fill before the server reads on:
-// per stream (advertised) and for the whole connection.
-constexpr std::int32_t kStreamWindow = 1024 * 1024;
-constexpr std::int32_t kConnectionWindow = 1024 * 1024;
+// The window a stream's body opens with (advertised). A body that needs
+// more is given its whole length at once when the connection has room for
+// it, the streams in the order they began, so that every body given room
+// can complete while the others wait for theirs.
+constexpr std::int32_t kStreamWindow = 16 * 1024;
+// The connection's window: its bytes are taken in as they come (the
+// streams' windows keep the budget), so it never holds a stream back.
+constexpr std::int32_t kConnectionWindow = 16 * 1024 * 1024;
 
 struct Stream {
     explicit Stream(const ServerContext& context) : body(context) {}
@@ -56,6 +60,10 @@ struct Stream {
     BodyBuffer body;
     std::size_t header_bytes = 0;
     std::size_t received = 0;  // body bytes, kept or dropped
+    std::size_t kept = 0;      // body bytes held for the handler, until answered
+    std::optional<std::size_t> declared;
+    bool body_begun = false;   // the headers are in, a body follows
+    bool given_room = false;   // its window opened for the whole body
     bool headers_too_large = false;
     bool refused = false;  // answered before its body arrived (503 or 413); the rest is dropped
     bool dispatched = false;
@@ -68,7 +76,7 @@ class Http2Session : public std::enable_shared_from_this<Http2Session> {
 public:
     Http2Session(tcp::socket socket, std::shared_ptr<const ServerContext> context)
         : socket_(std::move(socket)), timer_(socket_.get_executor()), context_(std::move(context)),
-          last_activity_(Clock::now()), last_progress_(last_activity_) {}
+          input_share_(*context_), last_activity_(Clock::now()), last_progress_(last_activity_) {}
 
     ~Http2Session() {
         if (session_ != nullptr) nghttp2_session_del(session_);
@@ -85,7 +93,7 @@ public:
         nghttp2_session_callbacks_set_on_frame_send_callback(callbacks, &Http2Session::on_frame_sent);
         nghttp2_option* options = nullptr;
         nghttp2_option_new(&options);
-        // The windows reopen as the server takes the bytes in (see consume()).
+        // The server opens the windows itself (see grant_windows()).
         nghttp2_option_set_no_auto_window_update(options, 1);
         // A closed stream is forgotten at once (no priority tree to keep).
         nghttp2_option_set_no_closed_streams(options, 1);
@@ -100,7 +108,6 @@ public:
             {NGHTTP2_SETTINGS_INITIAL_WINDOW_SIZE, static_cast<std::uint32_t>(kStreamWindow)},
         };
         nghttp2_submit_settings(session_, NGHTTP2_FLAG_NONE, settings, 3);
-        nghttp2_session_set_local_window_size(session_, NGHTTP2_FLAG_NONE, 0, kConnectionWindow);
         receive(reinterpret_cast<const std::uint8_t*>(buffered.data()), buffered.size());
         go_on();
     }
@@ -118,8 +125,9 @@ private:
     static int on_begin_headers(nghttp2_session* session, const nghttp2_frame* frame, void* user_data) {
         if (frame->hd.type != NGHTTP2_HEADERS || frame->headers.cat != NGHTTP2_HCAT_REQUEST) return 0;
         auto& self = self_of(user_data);
-        if (self.held_ >= self.context_->budgets().connection) {
-            // Over its budget the connection takes no new stream.
+        const bool has_body = (frame->hd.flags & NGHTTP2_FLAG_END_STREAM) == 0;
+        if (has_body && self.committed() + self.window_left(frame->hd.stream_id) > self.context_->budgets().connection) {
+            // The connection cannot hold what the stream may send at once.
             nghttp2_submit_rst_stream(session, NGHTTP2_FLAG_NONE, frame->hd.stream_id, NGHTTP2_REFUSED_STREAM);
             return 0;
         }
@@ -153,44 +161,41 @@ private:
 
     static int on_data_chunk(nghttp2_session*, std::uint8_t, std::int32_t id, const std::uint8_t* data, std::size_t len,
                              void* user_data) {
-        auto& self = self_of(user_data);
-        if (self.take_data(id, reinterpret_cast<const char*>(data), len)) return 0;
-        // The budget cannot hold the bytes: the input stops here, with
-        // its windows shut, until bodies are let go.
-        self.paused_.emplace(Paused{id, std::string(reinterpret_cast<const char*>(data), len), {}});
-        return NGHTTP2_ERR_PAUSE;
+        self_of(user_data).take_data(id, reinterpret_cast<const char*>(data), len);
+        return 0;
     }
 
-    // Takes body bytes in; false when the server's budget cannot hold them.
-    bool take_data(std::int32_t id, const char* data, std::size_t len) {
-        Stream* stream = this->stream(id);
-        if (stream == nullptr || stream->refused || stream->dispatched) {
-            // Dropped at once; the stream's own window stays shut.
+    // Takes body bytes in: kept, dropped, or, when the server's budget
+    // cannot hold them, the stream answered 503 at once.
+    void take_data(std::int32_t id, const char* data, std::size_t len) {
+        if (acknowledged_) {
             nghttp2_session_consume_connection(session_, len);
-            return true;
-        }
-        const std::size_t before = stream->body.held();
-        const auto added = stream->body.add(data, len);
-        if (added == BodyBuffer::Added::busy) return false;
-        stream->received += len;
-        if (added == BodyBuffer::Added::dropped) {
-            held_ -= before;
-            reopen_windows();
-            consume(id, len);
-            if (stream->received > kMaxDrainedBodyBytes) refuse(id, payload_too_large());
-            return true;
-        }
-        held_ += stream->body.held() - before;
-        if (held_ < context_->budgets().connection) {
-            consume(id, len);
         } else {
-            unconsumed_.emplace_back(id, len);  // the windows stay shut for now
+            unacknowledged_bytes_ += len;
         }
-        return true;
+        Stream* stream = this->stream(id);
+        if (stream == nullptr || stream->refused || stream->dispatched) return;  // dropped
+        stream->received += len;
+        const auto added = stream->body.add(data, len);
+        if (added == BodyBuffer::Added::busy) return refuse(id, server_busy());
+        if (added == BodyBuffer::Added::kept) {
+            stream->kept += len;
+            held_ += len;
+            return;
+        }
+        // Just found too large: what it held goes, the rest is let through
+        // (see grant_windows()).
+        held_ -= stream->kept;
+        stream->kept = 0;
+        if (stream->received > kMaxDrainedBodyBytes) refuse(id, payload_too_large());
     }
 
     static int on_frame(nghttp2_session*, const nghttp2_frame* frame, void* user_data) {
         auto& self = self_of(user_data);
+        if (frame->hd.type == NGHTTP2_SETTINGS && (frame->hd.flags & NGHTTP2_FLAG_ACK) != 0) {
+            self.settings_acknowledged();
+            return 0;
+        }
         if (frame->hd.type != NGHTTP2_HEADERS && frame->hd.type != NGHTTP2_DATA) return 0;
         const bool ends_request = (frame->hd.flags & NGHTTP2_FLAG_END_STREAM) != 0;
         if (ends_request) {
@@ -201,16 +206,20 @@ private:
         return 0;
     }
 
-    // An upload begins: a declared length is taken from the budget at once
-    // (503 when it cannot be), one far over the limit is answered 413.
+    // An upload begins: one far over the limit is answered 413, one a
+    // little over it is let through and dropped, and while the server's
+    // budget is spent every other is answered 503. The rest take from the
+    // budget as their bytes come.
     void begin_body(std::int32_t id) {
         Stream* stream = this->stream(id);
         if (stream == nullptr || stream->dispatched) return;
         const auto length = declared_length(stream->request);
+        stream->declared = length;
+        stream->body_begun = true;
         if (length && *length > kMaxDrainedBodyBytes) return refuse(id, payload_too_large());
         if (length && *length > kMaxBodyBytes) return stream->body.drop();
-        if (length ? !stream->body.reserve(*length) : context_->bodies_full()) return refuse(id, server_busy());
-        held_ += stream->body.held();
+        if (context_->bodies_full()) return refuse(id, server_busy());
+        if (length) stream->body.expect(*length);
     }
 
     static std::optional<std::size_t> declared_length(const Request& request) {
@@ -228,6 +237,111 @@ private:
         stream->refused = true;
         stream->dispatched = true;
         respond(id, std::move(answer));
+    }
+
+    // What the client may still send on the stream before its window shuts.
+    std::size_t window_left(std::int32_t id) const {
+        return static_cast<std::size_t>(std::max(0, nghttp2_session_get_stream_local_window_size(session_, id)));
+    }
+
+    // Lets the client send `more` body bytes on the stream than its window
+    // lets it now (a window the settings shrank below nothing counting as
+    // none).
+    void widen_window(std::int32_t id, std::size_t more) {
+        const std::int32_t local = nghttp2_session_get_stream_effective_local_window_size(session_, id);
+        const std::int32_t received = nghttp2_session_get_stream_effective_recv_data_length(session_, id);
+        if (local < 0 || received < 0 || more == 0) return;
+        const std::size_t wanted = static_cast<std::size_t>(std::max(local, received)) + more;
+        nghttp2_session_set_local_window_size(session_, NGHTTP2_FLAG_NONE, id,
+                                              static_cast<std::int32_t>(std::min<std::size_t>(wanted, NGHTTP2_MAX_WINDOW_SIZE)));
+    }
+
+    // Lets the client send up to `total` body bytes on the stream in all.
+    void open_window(std::int32_t id, std::size_t total) {
+        const Stream* stream = this->stream(id);
+        const std::size_t have = stream->received + window_left(id);
+        if (total > have) widen_window(id, total - have);
+    }
+
+    // A stream whose body still comes and is kept.
+    static bool keeps_arriving(const Stream& stream) { return !stream.dispatched && !stream.body.too_large(); }
+
+    // Until the client has taken the settings, its streams' windows are the
+    // protocol's default: what it may send then is bounded by the
+    // connection's first window alone, which stays as it is until then.
+    void settings_acknowledged() {
+        if (acknowledged_) return;
+        acknowledged_ = true;
+        nghttp2_session_consume_connection(session_, unacknowledged_bytes_);
+        nghttp2_session_set_local_window_size(session_, NGHTTP2_FLAG_NONE, 0, kConnectionWindow);
+    }
+
+    // Body bytes of this connection held, and that the windows let the
+    // client send to be kept: within the connection's budget.
+    std::size_t committed() const {
+        std::size_t windows = 0;
+        for (const auto& [id, stream] : streams_) {
+            if (!keeps_arriving(stream)) continue;
+            const std::size_t left = window_left(id);
+            windows += stream.declared ? std::min(left, *stream.declared - std::min(*stream.declared, stream.received)) : left;
+        }
+        const auto connection = static_cast<std::size_t>(std::max(0, nghttp2_session_get_local_window_size(session_)));
+        return held_ + std::min(windows, connection);
+    }
+
+    // The window a stream's whole body needs: its declared length, or one
+    // byte past the limit (which shows it too large); and a byte more, as
+    // a client may end the stream with an empty frame only while its
+    // window is open.
+    static std::size_t body_room(const Stream& stream) { return stream.declared.value_or(kMaxBodyBytes + 1) + 1; }
+
+    // Opens the windows of the bodies that wait for room, oldest first, as
+    // far as the connection's budget goes, keeping a little for streams yet
+    // to begin unless nothing else under way will free room. When the
+    // oldest has used its window and cannot be given more, it never will:
+    // it is answered 503.
+    void grant_windows() {
+        if (!acknowledged_ || closed_) return;
+        // A dropped body holds nothing: it may send all of itself (and a
+        // byte more, which shows it far too large).
+        for (const auto& [id, stream] : streams_) {
+            if (stream.dispatched || !stream.body.too_large()) continue;
+            open_window(id, stream.declared ? *stream.declared + 1 : kMaxDrainedBodyBytes + 2);
+        }
+        while (grant_in_order()) {
+        }
+    }
+
+    // One pass of grant_windows(); true when it refused a stream, which
+    // frees room for the next.
+    bool grant_in_order() {
+        const std::size_t budget = context_->budgets().connection;
+        std::size_t total = committed();
+        std::size_t open = 0;
+        bool freeing = false;  // bytes that will be let go: bodies given their room, or with a handler
+        for (const auto& [id, stream] : streams_) {
+            if (!stream.dispatched) ++open;
+            if ((stream.dispatched && stream.kept != 0) || (keeps_arriving(stream) && stream.given_room)) freeing = true;
+        }
+        const std::size_t unopened = kMaxConcurrentStreams - std::min<std::size_t>(open, kMaxConcurrentStreams);
+        const std::size_t reserve = freeing ? std::min(static_cast<std::size_t>(kStreamWindow) * unopened, budget / 4) : 0;
+        for (auto& [id, stream] : streams_) {
+            if (!keeps_arriving(stream) || !stream.body_begun || stream.given_room) continue;
+            const std::size_t left = window_left(id);
+            const std::size_t have = stream.received + left;
+            const std::size_t want = body_room(stream) > have ? body_room(stream) - have : 0;
+            const std::size_t give = std::min(want, budget - std::min(budget, total + reserve));
+            widen_window(id, give);
+            total += give;
+            if (give == want) {
+                stream.given_room = true;
+                continue;
+            }
+            if (left + give != 0 || freeing) return false;  // it goes on, or waits for what will be let go
+            refuse(id, server_busy());
+            return true;
+        }
+        return false;
     }
 
     // An answer sent before its request's body ended: the client is told
@@ -260,28 +374,11 @@ private:
         return static_cast<ssize_t>(n);
     }
 
-    // The bytes are the server's now: the client may send as many again.
-    void consume(std::int32_t id, std::size_t n) {
-        if (stream(id) != nullptr) {
-            nghttp2_session_consume(session_, id, n);
-        } else {
-            nghttp2_session_consume_connection(session_, n);
-        }
-    }
-
     // A stream's body no longer counts once its answer is on its way.
     void release(Stream& stream) {
-        if (stream.body.held() == 0) return;
-        held_ -= stream.body.held();
+        held_ -= stream.kept;
+        stream.kept = 0;
         stream.body.release();
-        reopen_windows();
-    }
-
-    void reopen_windows() {
-        if (held_ < context_->budgets().connection && !unconsumed_.empty()) {
-            for (const auto& [id, n] : unconsumed_) consume(id, n);
-            unconsumed_.clear();
-        }
     }
 
     void dispatch(std::int32_t id) {
@@ -295,6 +392,7 @@ private:
         context_->dispatch(std::move(stream->request), [self = shared_from_this(), id](Response answer) {
             asio::post(self->socket_.get_executor(), [self, id, answer = std::move(answer)]() mutable {
                 self->respond(id, std::move(answer));
+                if (!self->closed_) self->grant_windows();
                 self->send_pending();
                 self->arm_timer();
             });
@@ -326,64 +424,42 @@ private:
         }
     }
 
-    // Feeds the input to the session; what follows a pause is kept for later.
     void receive(const std::uint8_t* data, std::size_t size) {
         last_activity_ = Clock::now();
-        const auto used = nghttp2_session_mem_recv(session_, data, size);
-        if (used < 0) return close();
-        if (paused_) paused_->rest.assign(reinterpret_cast<const char*>(data) + used, size - static_cast<std::size_t>(used));
+        if (nghttp2_session_mem_recv(session_, data, size) < 0) return close();
+        grant_windows();
     }
 
-    // After input: what it produced goes out, and the next input is read
-    // unless the budget holds it back.
+    // After input: what it produced goes out, and the next input is read.
     void go_on() {
         if (closed_) return;
         send_pending();
         arm_timer();
-        if (closed_) return;
-        if (!paused_) return read();
-        // Waiting first, then trying: a release in between is not missed.
-        wait_for_budget();
-        asio::post(socket_.get_executor(), [self = shared_from_this()] { self->resume(); });
-    }
-
-    void wait_for_budget() {
-        context_->when_bodies_free([weak = weak_from_this()] {
-            if (auto self = weak.lock()) {
-                asio::post(self->socket_.get_executor(), [self] { self->resume(); });
-            }
-        });
-    }
-
-    void resume() {
-        if (closed_ || !paused_) return;
-        if (!take_data(paused_->id, paused_->chunk.data(), paused_->chunk.size())) {
-            wait_for_budget();
-            if (!take_data(paused_->id, paused_->chunk.data(), paused_->chunk.size())) return;
-        }
-        const std::string rest = std::move(paused_->rest);
-        paused_.reset();
-        // Also with nothing left: the session then ends the frame it paused in.
-        receive(reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size());
-        go_on();
+        if (!closed_) read();
     }
 
     void read() {
-        std::uint8_t* input = small_input_.data();
-        std::size_t size = small_input_.size();
-        if (receiving_body()) {
-            if (!large_input_) large_input_ = std::make_unique_for_overwrite<std::uint8_t[]>(kReadChunk);
-            input = large_input_.get();
-            size = kReadChunk;
-        } else {
-            large_input_.reset();
-        }
+        std::uint8_t* input = large_input_ ? large_input_.get() : small_input_.data();
+        const std::size_t size = large_input_ ? kReadChunk : small_input_.size();
         socket_.async_read_some(asio::buffer(input, size), [self = shared_from_this(), input](boost::system::error_code ec,
                                                                                              std::size_t n) {
             if (ec || self->closed_) return self->close();
             self->receive(input, n);
+            self->size_input(n);
             self->go_on();
         });
+    }
+
+    // The read buffer follows what the reads bring: the large one, counted
+    // in the budget, while bodies arrive faster than the small one holds.
+    void size_input(std::size_t last_read) {
+        const bool fast = last_read >= kSmallRead && receiving_body();
+        if (fast && !large_input_ && input_share_.resize(kReadChunk)) {
+            large_input_ = std::make_unique_for_overwrite<std::uint8_t[]>(kReadChunk);
+        } else if (!fast && large_input_) {
+            large_input_.reset();
+            input_share_.resize(0);
+        }
     }
 
     bool receiving_body() const {
@@ -463,18 +539,12 @@ private:
     std::shared_ptr<const ServerContext> context_;
     nghttp2_session* session_ = nullptr;
     std::map<std::int32_t, Stream> streams_;
-    std::size_t held_ = 0;  // body bytes of this connection's streams
-    std::vector<std::pair<std::int32_t, std::size_t>> unconsumed_;
-    // Input held back while the server's budget is spent: the body bytes
-    // it stopped in, and what followed them.
-    struct Paused {
-        std::int32_t id;
-        std::string chunk;
-        std::string rest;
-    };
-    std::optional<Paused> paused_;
+    std::size_t held_ = 0;  // body bytes this connection's streams keep, not yet answered
+    bool acknowledged_ = false;  // the client has taken the server's settings
+    std::size_t unacknowledged_bytes_ = 0;  // body bytes before that, not yet handed back
     std::array<std::uint8_t, kSmallRead> small_input_;
     std::unique_ptr<std::uint8_t[]> large_input_;
+    BudgetShare input_share_;
     std::string output_;
     bool writing_ = false;
     bool closed_ = false;

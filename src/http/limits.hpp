@@ -31,13 +31,17 @@ inline constexpr std::chrono::seconds kSendTimeout{30};
 // Advertised in the HTTP/2 settings.
 inline constexpr std::uint32_t kMaxConcurrentStreams = 128;
 
-// Request bodies held by one HTTP/2 connection; beyond, new streams are
-// refused (REFUSED_STREAM) and the flow-control windows stay shut.
+// Request body bytes one HTTP/2 connection has received and not yet
+// answered, with what its streams' windows still let the client send: the
+// windows beyond a stream's first are granted within it, in the order the
+// streams began; a stream that cannot begin within it is refused
+// (REFUSED_STREAM).
 inline constexpr std::size_t kMaxConnectionBodyBytes = 8 * 1024 * 1024;
 
-// Request bodies held by the whole server, taken from it before they are
-// buffered; a body it cannot hold is answered 503 (or, over HTTP/2 with no
-// declared length, waits with its windows shut).
+// What requests' input holds across the server (body bytes and the buffers
+// they are read through), taken from it as the bytes arrive and before
+// they are buffered; a request it cannot hold is answered 503 at once (over
+// HTTP/2 its stream then reset), never made to wait.
 inline constexpr std::size_t kMaxServerBodyBytes = 256 * 1024 * 1024;
 
 // Requests waiting for a worker; the next one is answered 503 at once.

@@ -221,6 +221,8 @@ std::uint16_t Server::port() const {
 
 std::size_t Server::peak_body_bytes() const { return state_->context->peak_body_bytes(); }
 
+std::size_t Server::body_bytes_held() const { return state_->context->body_bytes_held(); }
+
 void Server::start() {
     asio::post(state_->acceptor->get_executor(), [state = state_] {
         state->accept();

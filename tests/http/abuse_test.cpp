@@ -79,9 +79,10 @@ TEST(Http2Budgets, ConnectionOverItsBodyBudgetRefusesNewStreams) {
 
 TEST(Http2Budgets, ServerOverItsBodyBudgetAnswersNewUploads503) {
     RunningServer server(test_router(), {}, BodyBudgets{kMaxConnectionBodyBytes, 100 * 1024});
-    H2Client holder(server.port());
-    holder.request("POST", "/echo", 100 * 1024, false);  // all the budget, unfinished
-    holder.pump([] { return false; }, 300ms);
+    // All the budget: a declared length held as its bytes come, one short.
+    RawClient holder(server.port());
+    holder.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 102400\r\n\r\n" + std::string(102399, 'a'));
+    std::this_thread::sleep_for(300ms);  // lets the server take the bytes in
 
     H2Client client(server.port());
     const auto upload = client.request("POST", "/echo", 10, true);
@@ -253,8 +254,8 @@ TEST(Http1Framing, BadChunkSizeIs400AndClose) {
 TEST(Http1Budgets, ServerOverItsBodyBudgetAnswersNewUploads503) {
     RunningServer server(test_router(), Timeouts{60s, 60s, 60s}, BodyBudgets{kMaxConnectionBodyBytes, 100 * 1024});
     RawClient holder(server.port());
-    // The declared length takes all the budget; half of the body comes.
-    holder.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 102400\r\n\r\n" + std::string(50 * 1024, 'a'));
+    // The body takes all the budget as it comes: all of it but one byte.
+    holder.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 102400\r\n\r\n" + std::string(102399, 'a'));
     std::this_thread::sleep_for(300ms);  // lets the server take the bytes in
 
     RawClient client(server.port());

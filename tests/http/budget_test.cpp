@@ -1,13 +1,15 @@
-// The server's budget for request bodies holds while the bodies arrive:
-// many uploads that begin while the server holds nothing never make it
-// hold more than the budget. Over HTTP/1.1 an upload that cannot be held
-// is answered 503 and its connection closes; over HTTP/2 a declared length
-// that cannot be held is answered 503, and a body of no declared length
-// waits, its windows shut, until the budget frees.
+// The server's budget for requests' input holds while the bodies arrive:
+// it counts what the bodies and their read buffers hold, taken as the
+// bytes come (not what a length declares), so many uploads that begin
+// while the server holds nothing never make it hold more than the budget,
+// and a client that declares much and sends little locks nobody out. An
+// upload that cannot be held is refused at once: over HTTP/1.1 503 and
+// its connection closes, over HTTP/2 503 and the stream reset; none waits.
 
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -33,8 +35,8 @@ Router echo_router() {
     return router;
 }
 
-RunningServer budget_server(std::size_t budget = kBudget) {
-    return RunningServer(echo_router(), Timeouts{10s, 10s, 10s}, BodyBudgets{kMaxConnectionBodyBytes, budget});
+RunningServer budget_server(std::size_t budget = kBudget, std::size_t connection = kMaxConnectionBodyBytes) {
+    return RunningServer(echo_router(), Timeouts{10s, 10s, 10s}, BodyBudgets{connection, budget});
 }
 
 // Counts the answers: each must be the whole body's or the busy one.
@@ -89,6 +91,13 @@ TEST(BodyBudget, ConcurrentHttp1UploadsNeverHoldMoreThanTheBudget) {
                 outcomes.count(first, body_of(first));
             }
         }
+        // Each answer is read as soon as it comes: a refused client's
+        // connection closes while the others still send.
+        std::vector<std::string> answers(going_on.size());
+        std::vector<std::thread> readers;
+        for (std::size_t i = 0; i < going_on.size(); ++i) {
+            readers.emplace_back([&, i] { answers[i] = going_on[i]->read_answers(1); });
+        }
         // The bodies come a quarter of each at a time.
         for (int part = 0; part < 4; ++part) {
             const std::string piece(kUpload / 4, 'a');
@@ -97,16 +106,13 @@ TEST(BodyBudget, ConcurrentHttp1UploadsNeverHoldMoreThanTheBudget) {
                                                      : piece);
             }
         }
-        for (RawClient* client : going_on) {
-            const std::string answer = client->read_answers(1);
-            outcomes.count(answer, body_of(answer));
-        }
+        for (auto& reader : readers) reader.join();
+        for (const auto& answer : answers) outcomes.count(answer, body_of(answer));
         EXPECT_LE(server.peak_body_bytes(), kBudget) << "chunked " << chunked;
         EXPECT_EQ(outcomes.read + outcomes.busy, 40);
         EXPECT_GT(outcomes.read, 0) << "chunked " << chunked;
-        if (!chunked) {
-            EXPECT_EQ(outcomes.read, static_cast<int>(kBudget / kUpload));
-        }
+        EXPECT_GT(outcomes.busy, 0) << "chunked " << chunked;
+        EXPECT_EQ(server.body_bytes_held(), 0u) << "chunked " << chunked;
     }
 }
 
@@ -144,40 +150,132 @@ TEST(BodyBudget, ConcurrentHttp2UploadsOfDeclaredLengthNeverHoldMoreThanTheBudge
         for (auto id : ids[c]) outcomes.count(clients[c]->stream(id).status, clients[c]->stream(id).body);
     }
     EXPECT_LE(server.peak_body_bytes(), kBudget);
-    EXPECT_EQ(outcomes.read, static_cast<int>(kBudget / kUpload));
+    EXPECT_GT(outcomes.read, 0);
     EXPECT_EQ(outcomes.busy, 64 - outcomes.read);
 }
 
-// A body of no declared length that the budget cannot hold waits for it;
-// in the second case the frame it waits in is the one that ends it.
-TEST(BodyBudget, Http2BodyWaitsWithItsWindowsShutUntilTheBudgetFrees) {
-    struct Case {
-        std::size_t budget;
-        std::size_t more;
-    };
-    for (const Case& c : {Case{256 * 1024, 64 * 1024}, Case{240 * 1024, 32 * 1024}}) {
-        auto server = budget_server(c.budget);
-        H2Client waiting(server.port());
-        const auto late = waiting.request("POST", "/echo", 16 * 1024, false);  // begins while nothing is held
-        waiting.pump([] { return false; }, 200ms);
-
+// A body the budget cannot hold is answered 503 at once, its stream
+// reset, whatever other streams hold; the connection goes on, and the
+// holder's upload completes.
+TEST(BodyBudget, Http2BodyThatCannotBeHeldIsRefusedAtOnce) {
+    for (const bool declared : {false, true}) {
+        auto server = budget_server(256 * 1024);
         H2Client holder(server.port());
-        const auto big = holder.request("POST", "/echo", 200 * 1024, false);
+        const auto big = holder.request("POST", "/echo", 160 * 1024, false);
         holder.pump([] { return false; }, 200ms);
 
-        waiting.upload_more(late, c.more, true);  // more than the budget has left
-        waiting.pump([] { return false; }, 300ms);
-        EXPECT_FALSE(waiting.stream(late).closed) << c.budget;
-        EXPECT_LE(server.peak_body_bytes(), c.budget);
+        H2Client late(server.port());
+        const auto refused = late.request("POST", "/echo", 128 * 1024, true, declared);  // more than is left
+        const auto began = std::chrono::steady_clock::now();
+        late.pump([&] { return late.stream(refused).closed; }, 5s);
+        EXPECT_LT(std::chrono::steady_clock::now() - began, 1s) << declared;
+        EXPECT_EQ(late.stream(refused).status, "503") << declared;
+        EXPECT_EQ(late.stream(refused).body, kBusy);
+        EXPECT_LE(server.peak_body_bytes(), 256u * 1024);
+        const auto small = late.request("POST", "/echo", 1000, true, declared);
+        late.pump([&] { return late.stream(small).closed; }, 5s);
+        EXPECT_EQ(late.stream(small).body, "1000") << declared;
 
         holder.upload_more(big, 0, true);
         holder.pump([&] { return holder.stream(big).closed; }, 5s);
-        EXPECT_EQ(holder.stream(big).body, std::to_string(200 * 1024));
-        waiting.pump([&] { return waiting.stream(late).closed; }, 5s);
-        EXPECT_EQ(waiting.stream(late).status, "200") << c.budget;
-        EXPECT_EQ(waiting.stream(late).body, std::to_string(16 * 1024 + c.more));
-        EXPECT_LE(server.peak_body_bytes(), c.budget);
+        EXPECT_EQ(holder.stream(big).body, std::to_string(160 * 1024)) << declared;
     }
+}
+
+// Uploads that declare much and send little hold only what they sent, so
+// another client's requests with bodies are answered as usual, over both
+// protocols, with and without a declared length.
+TEST(BodyBudget, DeclaredLengthsTakeOnlyTheBytesThatArrive) {
+    auto server = budget_server(1024 * 1024);
+    std::vector<std::unique_ptr<RawClient>> holders;
+    for (int i = 0; i < 16; ++i) {  // 16 x 2 MiB declared against a 1 MiB budget
+        holders.push_back(std::make_unique<RawClient>(server.port()));
+        holders.back()->send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 2097152\r\n\r\n" + std::string(1000, 'a'));
+    }
+    H2Client h2_holder(server.port());
+    h2_holder.request("POST", "/echo", 1000, false, true);
+    h2_holder.request("POST", "/echo", 1000, false, false);
+    h2_holder.pump([] { return false; }, 200ms);
+
+    RawClient other(server.port());
+    other.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 93\r\n\r\n" + std::string(93, 'a'));
+    const std::string answer = other.read_answers(1);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer;
+    EXPECT_EQ(body_of(answer), "93");
+    H2Client h2_other(server.port());
+    const auto with_length = h2_other.request("POST", "/echo", 93, true, true);
+    const auto without = h2_other.request("POST", "/echo", 93, true, false);
+    h2_other.pump([&] { return h2_other.stream(with_length).closed && h2_other.stream(without).closed; }, 5s);
+    EXPECT_EQ(h2_other.stream(with_length).body, "93");
+    EXPECT_EQ(h2_other.stream(without).body, "93");
+    EXPECT_LT(server.peak_body_bytes(), 1024u * 1024);
+}
+
+// Bodies that together pass the connection's budget all complete: the
+// windows go to the streams in turn, as the ones before are answered.
+TEST(BodyBudget, Http2UploadsBeyondTheConnectionBudgetAllComplete) {
+    struct Case {
+        std::size_t connection;
+        int streams;
+        std::size_t upload;
+        bool declared;
+    };
+    for (const Case& c : {Case{kMaxConnectionBodyBytes, 8, 1100 * 1024, false}, Case{kMaxConnectionBodyBytes, 5, 2 * 1024 * 1024, true},
+                          Case{kMaxConnectionBodyBytes, 16, 600 * 1024, false}, Case{512 * 1024, 8, 200 * 1024, false},
+                          Case{512 * 1024, 8, 200 * 1024, true}}) {
+        auto server = budget_server(kMaxServerBodyBytes, c.connection);
+        H2Client client(server.port());
+        std::vector<std::int32_t> ids;
+        for (int i = 0; i < c.streams; ++i) ids.push_back(client.request("POST", "/echo", c.upload, true, c.declared));
+        client.pump([&] {
+            for (auto id : ids) if (!client.stream(id).closed) return false;
+            return true;
+        }, 10s);
+        for (auto id : ids) EXPECT_EQ(client.stream(id).body, std::to_string(c.upload)) << c.streams << " x " << c.upload;
+        EXPECT_EQ(server.body_bytes_held(), 0u);
+    }
+}
+
+// The buffers a body is read through count in the budget: a chunked body
+// takes its read buffer with its first bytes, so with room for two such
+// uploads the third is refused; a refused upload hands everything back.
+TEST(BodyBudget, ChunkedReadBuffersCountAndRefusalHandsThemBack) {
+    auto server = budget_server(64 * 1024);
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 2; ++i) {
+        clients.push_back(std::make_unique<RawClient>(server.port()));
+        clients.back()->send("POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n0123456789abcdef\r\n");
+    }
+    std::this_thread::sleep_for(200ms);
+    EXPECT_GT(server.body_bytes_held(), 2u * 16 * 1024);
+    RawClient third(server.port());
+    third.send("POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n0123456789abcdef\r\n");
+    std::string received;
+    EXPECT_TRUE(third.closed_by_peer(&received));
+    EXPECT_EQ(received.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << received;
+    for (auto& client : clients) send_ignoring_close(*client, "0\r\n\r\n");
+    for (auto& client : clients) EXPECT_EQ(body_of(client->read_answers(1)), "16");
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(server.body_bytes_held(), 0u);
+}
+
+// A body a little over the limit is read through a small buffer and takes
+// nothing from the budget; the route answers it 413 and the connection
+// goes on.
+TEST(BodyBudget, DroppedBodyTakesNothingFromTheBudget) {
+    auto server = budget_server(64 * 1024);
+    RawClient client(server.port());
+    const std::size_t length = 3 * 1024 * 1024;
+    client.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n" +
+                std::string(length / 2, 'a'));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(server.body_bytes_held(), 0u);
+    client.send(std::string(length - length / 2, 'a'));
+    const std::string answer = client.read_answers(1);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer.substr(0, 200);
+    EXPECT_EQ(body_of(answer), "0");  // the echo sees no body; a JSON route answers 413
+    client.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc");
+    EXPECT_EQ(body_of(client.read_answers(1)), "3");
 }
 
 }  // namespace

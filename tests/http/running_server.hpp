@@ -29,6 +29,7 @@ public:
 
     std::uint16_t port() const { return server_.port(); }
     std::size_t peak_body_bytes() const { return server_.peak_body_bytes(); }
+    std::size_t body_bytes_held() const { return server_.body_bytes_held(); }
 
 private:
     Server server_;
