@@ -56,6 +56,8 @@ half=$((cpus / 2))
 [ "$half" -lt 1 ] && half=1
 server_cpus=${SERVER_CPUS:-0-$((half - 1))}
 load_cpus=${LOAD_CPUS:-$half-$((cpus - 1))}
+bench=body_budget
+. bench/serving.sh
 [ "$cpus" -lt 2 ] && load_cpus=0
 
 # The service's limits (src/http/limits.hpp) and the allowances of the bounds, in KiB.
@@ -100,18 +102,7 @@ start_server() {
     stop "$server"
     port=$((port + 1))
     dir="$work/server.$port"
-    mkdir -p "$dir/models"
-    cp models/catalog.json "$dir/models/catalog.json"
-    (cd "$dir" && VORAK_DB_PATH="$dir/v.db" VORAK_STRIPE_WEBHOOK_SECRET=whsec_x \
-        exec taskset -c "$server_cpus" "$vorak" serve --port "$port" >"$dir/serve.log" 2>&1) &
-    server=$!
-    base="http://127.0.0.1:$port"
-    tries=0
-    until curl -sf "$base/health" >/dev/null; do
-        tries=$((tries + 1))
-        [ "$tries" -gt 100 ] && { echo "body_budget: server did not start" >&2; cat "$dir/serve.log" >&2; exit 1; }
-        sleep 0.1
-    done
+    start_vorak "$dir" "$port"
 }
 rss() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$server/status"; }
 # The peak resident size since reset_peak.
@@ -165,15 +156,6 @@ health_meanwhile() {
     echo "$slowest"
 }
 
-# Registers a user of the current server made Enterprise (so that no limit
-# interferes); sets $key.
-register_enterprise() {
-    key=$(curl -sf -H 'Content-Type: application/json' -d '{"email":"other@example.com","name":"bench"}' \
-        "$base/auth/register" | sed -n 's/.*"api_key":"\([^"]*\)".*/\1/p')
-    [ -n "$key" ] || { echo "body_budget: registration failed" >&2; exit 1; }
-    sqlite3 "$dir/v.db" "UPDATE subscriptions SET tier = 'enterprise' WHERE user_id =
-        (SELECT id FROM users WHERE email = 'other@example.com');"
-}
 printf '%s' '{"task":"forecast","model":"black_scholes_merton","symbol":"X","data":[{"spot":100,"strike":105,"t":0.5,"r":0.05,"sigma":0.2}]}' \
     >"$work/predict.json"
 awk 'BEGIN { printf "{\"task\":\"forecast\",\"model\":\"black_scholes_merton\",\"symbol\":\"X\",\"data\":[{\"spot\":100,\"strike\":105,\"t\":0.5,\"r\":0.05,\"sigma\":0.2},{\"pad\":\"";
@@ -203,7 +185,7 @@ memory_under "$h2_open HTTP/2 connections, a POST stream without body" "$h2_open
 # 2. A budget that follows the bytes that arrive.
 echo "== 2. another client beside $holders uploads that declare 2 MiB and send 1,000 bytes"
 start_server
-register_enterprise
+key=$(register_enterprise "$dir" other)
 predict() {  # curl options: prints the status
     curl -s -o /dev/null -m 5 -w '%{http_code}' "$@" -H "Authorization: Bearer $key" \
         -H 'Content-Type: application/json' --data-binary "@$work/predict.json" "$base/predict" || true
@@ -220,12 +202,15 @@ awk 'BEGIN { printf "{\"email\":\"a@b\",\"name\":\""; for (i = 0; i < 1100003; i
     >"$work/body1m.json"
 awk 'BEGIN { printf "{\"email\":\"a@b\",\"name\":\""; for (i = 0; i < 2097127; i++) printf "x"; printf "\"}" }' \
     >"$work/body2m.json"
-# h2load's count of requests answered and its longest time for one, in seconds.
+# h2load's count of requests answered or refused (done, whatever the status:
+# the repeated e-mail address is answered 409) and its longest time for
+# one, in seconds.
 h2load_run() {  # label requests body
     start_server
     out=$(load h2load -T "$wait_seconds" -n "$2" -c 1 -m "$2" -d "$3" -H 'content-type: application/json' \
         "$base/auth/register" 2>&1 || true)
-    answered=$(printf '%s\n' "$out" | sed -n 's/^requests:.* \([0-9]*\) succeeded.*/\1/p')
+    answered=$(printf '%s\n' "$out" | sed -n 's/^requests:.* \([0-9]*\) done.* \([0-9]*\) timeout.*/\1 \2/p' |
+        awk '{ print $1 - $2 }')
     longest=$(printf '%s\n' "$out" | sed -n 's/^time for request: *[0-9.]*[mu]*s *\([0-9.]*\)\([mu]*s\).*/\1 \2/p' |
         awk '{ print ($2 == "ms") ? $1 / 1000 : ($2 == "us") ? $1 / 1000000 : $1 }')
     [ "${answered:-0}" = "$2" ] || longest="over $wait_seconds"  # the others were still waiting
@@ -249,7 +234,7 @@ figure "  longest wait after a stream's last byte" "${waited:-none}" 1 s at_most
 # the other on one server.
 echo "== 4. resident size 5 s after each burst, against the idle size + 16 MiB"
 start_server
-register_enterprise
+key=$(register_enterprise "$dir" other)
 sleep 1
 idle=$(rss)
 after_burst() {  # label

@@ -42,6 +42,8 @@ half=$((cpus / 2))
 [ "$half" -lt 1 ] && half=1
 server_cpus=${SERVER_CPUS:-0-$((half - 1))}
 load_cpus=${LOAD_CPUS:-$half-$((cpus - 1))}
+bench=http_load
+. bench/serving.sh
 [ "$cpus" -lt 2 ] && load_cpus=0
 server_threads=$(taskset -c "$server_cpus" nproc)
 threads=$(taskset -c "$load_cpus" nproc)
@@ -100,29 +102,10 @@ NGINX
 taskset -c "$server_cpus" nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" &
 nginx_pid=$!
 
-mkdir -p "$work/models"
-cp models/catalog.json "$work/models/catalog.json"
-(cd "$work" && VORAK_DB_PATH="$work/vorak.db" exec taskset -c "$server_cpus" "$vorak" serve --port "$port" >"$work/serve.log" 2>&1) &
-server=$!
-base="http://127.0.0.1:$port"
-tries=0
-until curl -sf "$base/health" >/dev/null; do
-    tries=$((tries + 1))
-    [ "$tries" -gt 100 ] && { echo "http_load: server did not start" >&2; cat "$work/serve.log" >&2; exit 1; }
-    sleep 0.1
-done
+start_vorak "$work" "$port"
 
-# Registers a user made Enterprise (so that no limit interferes); prints its key.
-register() {
-    key=$(curl -sf -H 'Content-Type: application/json' -d '{"email":"'"$1"'@example.com","name":"load"}' \
-        "$base/auth/register" | sed -n 's/.*"api_key":"\([^"]*\)".*/\1/p')
-    [ -n "$key" ] || { echo "http_load: registration of $1 failed" >&2; exit 1; }
-    sqlite3 "$work/vorak.db" "UPDATE subscriptions SET tier = 'enterprise' WHERE user_id =
-        (SELECT id FROM users WHERE email = '$1@example.com');"
-    echo "$key"
-}
-light_key=$(register light)
-heavy_key=$(register heavy)
+light_key=$(register_enterprise "$work" light)
+heavy_key=$(register_enterprise "$work" heavy)
 
 body='{"task":"forecast","model":"'"$model"'","symbol":"X","data":[{"spot":100,"strike":105,"t":0.5,"r":0.05,"sigma":0.2}]}'
 printf '%s' "$body" >"$work/predict.json"

@@ -1,15 +1,11 @@
 #include "http/server.hpp"
 
-#include <malloc.h>
 #include <sched.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <fstream>
-#include <mutex>
 #include <optional>
 #include <string_view>
 #include <thread>
