@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "http/pages.hpp"
 #include "http/sessions.hpp"
 
 namespace vorak::http::detail {
@@ -52,6 +53,7 @@ bool BodyBuffer::grow(std::size_t needed) {
     larger.append(body_, 0, length_);
     larger.resize(size);
     body_.swap(larger);
+    hand_back_pages(larger.data(), larger.capacity());
     return true;
 }
 
@@ -91,6 +93,7 @@ std::string BodyBuffer::take() {
 
 void BodyBuffer::release() {
     share_.resize(0);
+    hand_back_pages(body_.data(), body_.capacity());
     std::string().swap(body_);
     length_ = 0;
 }

@@ -20,6 +20,7 @@
 #include <boost/beast/http.hpp>
 
 #include "http/body.hpp"
+#include "http/pages.hpp"
 #include "http/sessions.hpp"
 
 namespace vorak::http::detail {
@@ -146,9 +147,10 @@ bool is_transport_end(const beast::error_code& ec) {
 
 class Http1Session : public std::enable_shared_from_this<Http1Session> {
 public:
-    Http1Session(beast::tcp_stream stream, beast::flat_buffer buffered, std::shared_ptr<const ServerContext> context)
-        : stream_(std::move(stream)), buffer_(std::move(buffered)), context_(std::move(context)), body_(*context_),
-          read_share_(*context_) {}
+    Http1Session(beast::tcp_stream stream, const beast::flat_buffer& buffered, std::shared_ptr<const ServerContext> context)
+        : stream_(std::move(stream)), context_(std::move(context)), body_(*context_), read_share_(*context_) {
+        buffer_.commit(asio::buffer_copy(buffer_.prepare(buffered.size()), buffered.cdata()));
+    }
 
     // The first request's time runs from the accept.
     void start() { read_header(); }
@@ -353,7 +355,7 @@ private:
     void end_body_read() {
         drop_buffer_.reset();
         if (read_share_.size() == 0) return;
-        buffer_.max_size(beast::flat_buffer().max_size());
+        buffer_.max_size(ReadBuffer().max_size());
         if (buffer_.size() <= kIdleBufferBytes) buffer_.shrink_to_fit();
         read_share_.resize(0);
     }
@@ -438,8 +440,11 @@ private:
         });
     }
 
+    // What a chunked body is read through is large enough to hand its pages back.
+    using ReadBuffer = beast::basic_flat_buffer<PagesBackAllocator<char>>;
+
     beast::tcp_stream stream_;
-    beast::flat_buffer buffer_;
+    ReadBuffer buffer_;
     std::shared_ptr<const ServerContext> context_;
     std::optional<bhttp::request_parser<bhttp::buffer_body>> parser_;
     BodyBuffer body_;
@@ -453,8 +458,8 @@ private:
 
 }  // namespace
 
-void start_http1(beast::tcp_stream stream, beast::flat_buffer buffered, std::shared_ptr<const ServerContext> context) {
-    std::make_shared<Http1Session>(std::move(stream), std::move(buffered), std::move(context))->start();
+void start_http1(beast::tcp_stream stream, const beast::flat_buffer& buffered, std::shared_ptr<const ServerContext> context) {
+    std::make_shared<Http1Session>(std::move(stream), buffered, std::move(context))->start();
 }
 
 }  // namespace vorak::http::detail

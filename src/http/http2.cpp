@@ -28,6 +28,7 @@
 #include <nghttp2/nghttp2.h>
 
 #include "http/body.hpp"
+#include "http/pages.hpp"
 #include "http/sessions.hpp"
 
 namespace vorak::http::detail {
@@ -43,6 +44,14 @@ constexpr std::size_t kWriteChunk = 64 * 1024;
 // they take this much, from the budget, until the input slows again.
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr std::size_t kSmallRead = 4 * 1024;
+
+// The large read buffer's pages go back to the system when it goes.
+struct LargeInputFree {
+    void operator()(std::uint8_t* input) const noexcept {
+        hand_back_pages(input, kReadChunk);
+        delete[] input;
+    }
+};
 // The window a stream's body opens with (advertised). A body that needs
 // more is given its whole length at once when the connection has room for
 // it, the streams in the order they began, so that every body given room
@@ -455,7 +464,7 @@ private:
     void size_input(std::size_t last_read) {
         const bool fast = last_read >= kSmallRead && receiving_body();
         if (fast && !large_input_ && input_share_.resize(kReadChunk)) {
-            large_input_ = std::make_unique_for_overwrite<std::uint8_t[]>(kReadChunk);
+            large_input_.reset(new std::uint8_t[kReadChunk]);
         } else if (!fast && large_input_) {
             large_input_.reset();
             input_share_.resize(0);
@@ -543,7 +552,7 @@ private:
     bool acknowledged_ = false;  // the client has taken the server's settings
     std::size_t unacknowledged_bytes_ = 0;  // body bytes before that, not yet handed back
     std::array<std::uint8_t, kSmallRead> small_input_;
-    std::unique_ptr<std::uint8_t[]> large_input_;
+    std::unique_ptr<std::uint8_t[], LargeInputFree> large_input_;
     BudgetShare input_share_;
     std::string output_;
     bool writing_ = false;

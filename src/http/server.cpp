@@ -60,7 +60,7 @@ private:
         const auto data = buffer_.cdata();
         const std::string_view seen(static_cast<const char*>(data.data()), data.size());
         if (kHttp2Preface.substr(0, seen.size()) != seen) {
-            detail::start_http1(std::move(stream_), std::move(buffer_), std::move(context_));
+            detail::start_http1(std::move(stream_), buffer_, std::move(context_));
         } else if (seen.size() == kHttp2Preface.size()) {
             stream_.expires_never();
             detail::start_http2(stream_.release_socket(), std::string(seen), std::move(context_));

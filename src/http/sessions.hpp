@@ -122,7 +122,7 @@ private:
 Response server_busy();
 
 // `buffered` holds what was read while looking for the HTTP/2 preface.
-void start_http1(boost::beast::tcp_stream stream, boost::beast::flat_buffer buffered,
+void start_http1(boost::beast::tcp_stream stream, const boost::beast::flat_buffer& buffered,
                  std::shared_ptr<const ServerContext> context);
 
 // `buffered` begins with the whole preface.

@@ -5,6 +5,7 @@
 // own way.
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "http/memory.hpp"
+#include "http/pages.hpp"
 #include "http/trimmer.hpp"
 #include "running_server.hpp"
 
@@ -261,6 +263,41 @@ TEST(Memory, NoTrimAgainUntilMoreIsFreed) {
     ASSERT_GE(trims, 1u);
     std::this_thread::sleep_for(50 * kInterval);
     EXPECT_EQ(trimmer.trims(), trims);
+}
+
+// Whether each page of [data, data + size) is resident.
+std::vector<bool> resident_pages(const char* data, std::size_t size) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<std::uintptr_t>(data) & ~(page - 1);
+    const std::size_t count = (reinterpret_cast<std::uintptr_t>(data) + size - first + page - 1) / page;
+    std::vector<unsigned char> flags(count);
+    EXPECT_EQ(mincore(reinterpret_cast<void*>(first), count * page, flags.data()), 0);
+    std::vector<bool> resident;
+    for (unsigned char flag : flags) resident.push_back((flag & 1) != 0);
+    return resident;
+}
+
+// A request's input buffer hands its pages back as it goes, so that what a
+// burst of refused uploads read through is not kept until the next trim;
+// what the allocator keeps in a freed block's first bytes stays, and a small
+// buffer is left alone.
+TEST(Memory, AnInputBufferHandsBackItsPagesAsItGoes) {
+    for (const std::size_t size : {std::size_t{16 * 1024}, std::size_t{64 * 1024}, std::size_t{2 * kMiB}}) {
+        detail::PagesBackAllocator<char> allocator;
+        char* buffer = allocator.allocate(size);
+        std::memset(buffer, 'x', size);
+        detail::hand_back_pages(buffer, size);
+        const std::vector<bool> resident = resident_pages(buffer, size);
+        // The allocator's links reach at most into the second page, and the
+        // last page may be shared with the next block.
+        const std::size_t gone = std::count(resident.begin() + 2, resident.end() - 1, false);
+        EXPECT_EQ(gone, resident.size() - 3) << size << " bytes";
+        EXPECT_EQ(std::string(buffer, 64), std::string(64, 'x')) << size << " bytes";
+        allocator.deallocate(buffer, size);
+    }
+    std::string small(detail::kPagesBackFrom - 1, 'x');
+    detail::hand_back_pages(small.data(), small.size());
+    EXPECT_EQ(small, std::string(small.size(), 'x'));
 }
 
 }  // namespace
