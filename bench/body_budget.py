@@ -13,8 +13,8 @@
                                      `hold` sends all but the last byte
 
 Every load opens its connections, sends what it can, prints "ready" once
-nothing moves any more (all sent, or the server takes no more for a
-second), then keeps the connections as they are until standard input
+nothing moves any more (all sent, over HTTP/2 once the server's settings
+are in, or the server takes no more for a second), then keeps the connections as they are until standard input
 closes, and prints what became of them as "name value" lines. The bodies
 are `{"email":"a@b","name":"xxx..."}` sent to POST /auth/register.
 """
@@ -74,6 +74,9 @@ class H1:
 
     def wants_write(self):
         return not self.closed and bool(self.pieces)
+
+    def settled(self):
+        return True
 
     def on_write(self, now):
         # A piece at a time, so that all connections send side by side.
@@ -191,6 +194,7 @@ class H2:
         self.out += frame(SETTINGS, 0, 0, struct.pack(">HI", 1, 0) + struct.pack(">HI", 4, (1 << 31) - 1))
         self.out += frame(WINDOW_UPDATE, 0, 0, struct.pack(">I", (1 << 31) - 1 - 65535))
         self.send_window, self.initial = 65535, 65535
+        self.settings_seen = False  # the server's first SETTINGS (and so its windows)
         body = body_bytes(size) if size else b""
         self.streams = {}
         for n in range(streams):
@@ -205,6 +209,11 @@ class H2:
 
     def wants_write(self):
         return not self.closed and (bool(self.out) or (self.send_window > 0 and bool(self.sendable())))
+
+    def settled(self):
+        """Whether the server has spoken: until its settings arrive, a
+        connection with nothing to send is not done but waits for them."""
+        return self.settings_seen
 
     def on_write(self, now):
         moved = 0
@@ -262,6 +271,7 @@ class H2:
     def on_frame(self, kind, flags, ident, payload, now):
         stream = self.streams.get(ident)
         if kind == SETTINGS and not flags & ACK:
+            self.settings_seen = True
             for at in range(0, len(payload) - 5, 6):
                 key, value = struct.unpack(">HI", payload[at:at + 6])
                 if key == 4:
@@ -376,7 +386,7 @@ def main():
             return True
         if finishing:
             return all(c.closed or all(s.done for s in c.streams.values()) for c in conns)
-        return all(c.closed or not c.wants_write() for c in conns) and now - last_progress > 0.2
+        return all(c.closed or (c.settled() and not c.wants_write()) for c in conns) and now - last_progress > 0.2
 
     selector, masks = run(conns, ready)
     print(f"ready after {time.monotonic() - started:.2f} s", flush=True)

@@ -6,8 +6,10 @@
 #      64 KiB chunks up to 2 MiB - 1 bytes each, while DECLARED uploads
 #      declaring 3 MiB (read and dropped) send 128 KiB each, and while
 #      H2_OPEN HTTP/2 connections hold one POST stream open with no body
-#      byte; bound: the 256 MiB budget + 64 MiB + 8 KiB per HTTP/1.1 and
-#      40 KiB per HTTP/2 connection. GET /health is asked meanwhile and
+#      byte, and while H2_UPLOADS HTTP/2 connections each upload 2 MiB - 1
+#      bytes without content-length at full speed, never finished; bound:
+#      the 256 MiB budget + 64 MiB + 8 KiB per HTTP/1.1 and 40 KiB per
+#      HTTP/2 connection. GET /health is asked meanwhile and
 #      must answer 200 within a second.
 #   2. HOLDERS connections each declare a 2 MiB body to POST /auth/register
 #      and send 1,000 bytes of it; another client's POST /predict, over
@@ -30,8 +32,8 @@
 #
 # Settings (scaled down for a quick look, e.g. CHUNKED=500 DECLARED=500
 # H2_OPEN=500): PORT (18180; every fresh server takes the next one),
-# CHUNKED (8000), DECLARED (8000), H2_OPEN (4000), HOLDERS (128),
-# UPLOAD_CONNECTIONS (40), UPLOADS (8), BURST_CONNECTIONS (60),
+# CHUNKED (8000), DECLARED (8000), H2_OPEN (4000), H2_UPLOADS (2000),
+# HOLDERS (128), UPLOAD_CONNECTIONS (40), UPLOADS (8), BURST_CONNECTIONS (60),
 # BURST_STREAMS (128), MODEL_BODIES (1000), WAIT (10: the seconds an h2load
 # run may take), SERVER_CPUS and LOAD_CPUS (taskset lists; default the two
 # halves of the processors).
@@ -44,6 +46,7 @@ port=${PORT:-18180}
 chunked=${CHUNKED:-8000}
 declared=${DECLARED:-8000}
 h2_open=${H2_OPEN:-4000}
+h2_uploads=${H2_UPLOADS:-2000}
 holders=${HOLDERS:-128}
 upload_connections=${UPLOAD_CONNECTIONS:-40}
 uploads=${UPLOADS:-8}
@@ -73,7 +76,7 @@ for tool in h2load curl sqlite3 python3 taskset; do
 done
 [ -x "$vorak" ] || { echo "body_budget: no executable at $vorak (build the release preset first)" >&2; exit 1; }
 most=$chunked
-for n in "$declared" "$h2_open" "$holders" "$upload_connections" "$burst_connections"; do
+for n in "$declared" "$h2_open" "$h2_uploads" "$holders" "$upload_connections" "$burst_connections"; do
     [ "$n" -gt "$most" ] && most=$n
 done
 ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
@@ -181,6 +184,8 @@ memory_under "$chunked chunked HTTP/1.1 uploads" "$chunked" "$h1_connection_kib"
 memory_under "$declared HTTP/1.1 uploads declaring 3 MiB, 128 KiB sent" "$declared" "$h1_connection_kib" \
     h1-declared "$declared" 3145728 131072
 memory_under "$h2_open HTTP/2 connections, a POST stream without body" "$h2_open" "$h2_connection_kib" h2-open "$h2_open"
+memory_under "$h2_uploads HTTP/2 uploads of 2 MiB, no content-length" "$h2_uploads" "$h2_connection_kib" \
+    h2-upload "$h2_uploads" 1 2097152 undeclared hold
 
 # 2. A budget that follows the bytes that arrive.
 echo "== 2. another client beside $holders uploads that declare 2 MiB and send 1,000 bytes"
