@@ -440,7 +440,8 @@ private:
         });
     }
 
-    // What a chunked body is read through is large enough to hand its pages back.
+    // Its pages go back to the system as it is freed: a chunked body is
+    // read through 16 KiB of it.
     using ReadBuffer = beast::basic_flat_buffer<PagesBackAllocator<char>>;
 
     beast::tcp_stream stream_;

@@ -52,6 +52,7 @@ struct LargeInputFree {
         delete[] input;
     }
 };
+
 // The window a stream's body opens with (advertised). A body that needs
 // more is given its whole length at once when the connection has room for
 // it, the streams in the order they began, so that every body given room
