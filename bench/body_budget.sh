@@ -54,14 +54,8 @@ burst_connections=${BURST_CONNECTIONS:-60}
 burst_streams=${BURST_STREAMS:-128}
 model_bodies=${MODEL_BODIES:-1000}
 wait_seconds=${WAIT:-10}
-cpus=$(nproc)
-half=$((cpus / 2))
-[ "$half" -lt 1 ] && half=1
-server_cpus=${SERVER_CPUS:-0-$((half - 1))}
-load_cpus=${LOAD_CPUS:-$half-$((cpus - 1))}
 bench=body_budget
 . bench/serving.sh
-[ "$cpus" -lt 2 ] && load_cpus=0
 
 # The service's limits (src/http/limits.hpp) and the allowances of the bounds, in KiB.
 budget_kib=$((256 * 1024))
@@ -82,7 +76,6 @@ done
 ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
 [ "$(ulimit -n)" = unlimited ] || [ "$(ulimit -n)" -gt $((most + 256)) ] ||
     { echo "body_budget: $most connections need more open files than ulimit -n allows ($(ulimit -n))" >&2; exit 1; }
-load() { taskset -c "$load_cpus" "$@"; }
 
 work=$(mktemp -d)
 server=""

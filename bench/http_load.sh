@@ -37,14 +37,8 @@ connections=${CONNECTIONS:-64}
 streams=${STREAMS:-10}
 model=${MODEL:-black_scholes_merton}
 heavy_runs=${HEAVY_RUNS:-1000000}
-cpus=$(nproc)
-half=$((cpus / 2))
-[ "$half" -lt 1 ] && half=1
-server_cpus=${SERVER_CPUS:-0-$((half - 1))}
-load_cpus=${LOAD_CPUS:-$half-$((cpus - 1))}
 bench=http_load
 . bench/serving.sh
-[ "$cpus" -lt 2 ] && load_cpus=0
 server_threads=$(taskset -c "$server_cpus" nproc)
 threads=$(taskset -c "$load_cpus" nproc)
 [ "$threads" -gt 8 ] && threads=8
@@ -54,7 +48,6 @@ PATH="$PATH:/usr/sbin"
 for tool in wrk h2load sqlite3 curl nginx taskset; do
     command -v "$tool" >/dev/null || { echo "http_load: $tool is missing" >&2; exit 1; }
 done
-load() { taskset -c "$load_cpus" "$@"; }
 [ -x "$vorak" ] || { echo "http_load: no executable at $vorak (build the release preset first)" >&2; exit 1; }
 
 work=$(mktemp -d)

@@ -1,6 +1,16 @@
-# Shared by the load benchmarks (sourced, not run): a `vorak serve` of their
-# own and an Enterprise caller of it. Expects $vorak, $server_cpus and the
-# benchmark's name in $bench.
+# Shared by the load benchmarks (sourced, not run): the processors of the
+# server and of the load, a `vorak serve` of their own and an Enterprise
+# caller of it. Expects $vorak and the benchmark's name in $bench.
+
+# The servers run on the first half of the processors, the load on the other
+# half, unless SERVER_CPUS and LOAD_CPUS (taskset lists) say otherwise.
+cpus=$(nproc)
+half=$((cpus / 2))
+[ "$half" -lt 1 ] && half=1
+server_cpus=${SERVER_CPUS:-0-$((half - 1))}
+load_cpus=${LOAD_CPUS:-$half-$((cpus - 1))}
+if [ "$cpus" -lt 2 ]; then load_cpus=0; fi
+load() { taskset -c "$load_cpus" "$@"; }
 
 # Starts `vorak serve` on port $2 in folder $1, with a store of its own
 # ($1/vorak.db) and the shipped catalog, pinned to $server_cpus; sets
