@@ -1,4 +1,6 @@
-// The server's budget for requests' input and the buffers that draw on it.
+// Request bodies as they arrive, and the shedding that makes room for them.
+
+#include <poll.h>
 
 #include <algorithm>
 #include <utility>
@@ -10,40 +12,35 @@ namespace vorak::http::detail {
 
 namespace {
 
-// The least room a body takes at once, so that small reads and frames do
-// not each reallocate it.
-constexpr std::size_t kFirstBodyRoom = 16 * 1024;
+// The room a body has beyond twice its bytes, so that small reads and
+// frames do not each reallocate it.
+constexpr std::size_t kFirstBodyRoom = 1024;
 
 }  // namespace
 
-bool ServerContext::try_hold_body(std::size_t n) const noexcept {
-    std::size_t held = held_.load();
-    do {
-        if (n > budgets_.server - std::min(held, budgets_.server)) return false;
-    } while (!held_.compare_exchange_weak(held, held + n));
-    const std::size_t now = held + n;
-    std::size_t peak = peak_.load(std::memory_order_relaxed);
-    while (now > peak && !peak_.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-    }
-    return true;
+Ledger& ServerContext::add_ledger(boost::asio::any_io_executor executor) {
+    ledgers_.push_back(std::make_unique<Ledger>(std::move(executor), budget_));
+    return *ledgers_.back();
 }
 
-void ServerContext::release_body(std::size_t n) const noexcept {
-    if (n != 0) held_.fetch_sub(n);
+void ServerContext::make_room() const {
+    for (const auto& ledger : ledgers_) ledger->request_sweep();
 }
 
-bool BudgetShare::resize(std::size_t n) noexcept {
-    if (n > held_ && !context_->try_hold_body(n - held_)) return false;
-    if (n < held_) context_->release_body(held_ - n);
-    held_ = n;
-    return true;
+bool ServerContext::holders_stalling() const noexcept {
+    return std::any_of(ledgers_.begin(), ledgers_.end(), [](const auto& ledger) { return ledger->stalling() != 0; });
+}
+
+// The end of the client's side shows even while its last bytes wait unread.
+bool peer_gone(boost::asio::ip::tcp::socket& socket) noexcept {
+    pollfd state{socket.native_handle(), POLLRDHUP, 0};
+    return ::poll(&state, 1, 0) > 0 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 // Moves the body into room of exactly the new size (a string's own growth
-// would choose its capacity itself, and the budget must know it).
+// would choose its capacity itself, and the account must know it).
 bool BodyBuffer::grow(std::size_t needed) {
-    const std::size_t room = body_.size();
-    std::size_t size = std::max(std::min(std::max(2 * room, kFirstBodyRoom), limit_), needed);
+    std::size_t size = std::min(2 * needed + kFirstBodyRoom, std::max(limit_, needed));
     if (!share_.resize(size)) {
         size = needed;
         if (!share_.resize(size)) return false;

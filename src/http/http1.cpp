@@ -140,46 +140,84 @@ std::string path_of(std::string_view target) {
     return slash == std::string_view::npos ? std::string("/") : std::string(target.substr(slash));
 }
 
-bool is_transport_end(const beast::error_code& ec) {
-    return ec == bhttp::error::end_of_stream || ec == asio::error::eof || ec == asio::error::operation_aborted ||
-           ec == beast::error::timeout || ec == asio::error::connection_reset || ec == bhttp::error::partial_message;
-}
+// What one HTTP/1.1 connection's account may hold: a body, its header
+// block and read buffer, or an answer.
+constexpr std::size_t kAccountCap = kMaxBodyBytes + 1024 * 1024;
+// What every connection has uncounted: a small read buffer and a header
+// block of a few KiB.
+constexpr std::size_t kAccountAllowance = 4 * 1024;
 
-class Http1Session : public std::enable_shared_from_this<Http1Session> {
+class Http1Session : public std::enable_shared_from_this<Http1Session>, public Holder {
 public:
-    Http1Session(beast::tcp_stream stream, const beast::flat_buffer& buffered, std::shared_ptr<const ServerContext> context)
-        : stream_(std::move(stream)), context_(std::move(context)), body_(*context_), read_share_(*context_) {
+    Http1Session(beast::tcp_stream stream, const beast::flat_buffer& buffered, std::shared_ptr<const ServerContext> context,
+                 Ledger& ledger)
+        : stream_(std::move(stream)), context_(std::move(context)), ledger_(&ledger),
+          account_(context_->budget(), kAccountCap, kAccountAllowance), read_share_(account_), header_share_(account_),
+          answer_share_(account_), body_(account_), room_(*context_),
+          last_progress_(Clock::now()) {
+        fit_read_buffer(std::max(buffered.size(), kMinRead));
         buffer_.commit(asio::buffer_copy(buffer_.prepare(buffered.size()), buffered.cdata()));
+        ledger_->enrol(*this);
     }
+    ~Http1Session() { ledger_->leave(*this); }
 
     // The first request's time runs from the accept.
     void start() { read_header(); }
 
+    std::optional<Clock::time_point> stalled_since() const override {
+        // A request that waits for room waits on the server, not on its client.
+        if ((phase_ != Phase::request && phase_ != Phase::answer) || room_.waiting() || account_.charged() == 0) {
+            return std::nullopt;
+        }
+        return last_progress_;
+    }
+
+    // A request that stalled is answered 408 and its connection closes
+    // (a read under way ends first, as it may be filling the body); an
+    // answer its client does not take goes with the connection.
+    std::size_t shed(Clock::time_point before) override {
+        if (shed_ || !stalled_since() || last_progress_ > before) return 0;
+        const std::size_t freeing = account_.charged();
+        shed_ = true;
+        if (phase_ == Phase::answer) {
+            close();
+        } else {
+            boost::system::error_code ignored;
+            stream_.socket().cancel(ignored);
+        }
+        return freeing;
+    }
+
 private:
+    // What the connection is doing, for the shedding: holding an arriving
+    // request, waiting for its handler, or sending its answer.
+    enum class Phase { idle, request, handler, answer, closing };
+
     const Timeouts& timeouts() const { return context_->timeouts(); }
 
     // Between requests: the idle time-out until the next request's first byte.
     void await_request() {
+        phase_ = Phase::idle;
         if (buffer_.size() > 0) {
             stream_.expires_after(timeouts().request);
             return read_header();
         }
-        if (buffer_.capacity() > kIdleBufferBytes) buffer_.shrink_to_fit();  // empty: all of it goes
+        if (buffer_.capacity() > kIdleBufferBytes) shrink_read_buffer();
         stream_.expires_after(timeouts().idle);
-        stream_.async_read_some(buffer_.prepare(read_room()), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-            if (ec) return self->close();
-            self->buffer_.commit(n);
+        read_more([self = shared_from_this()] {
             self->stream_.expires_after(self->timeouts().request);
             self->read_header();
         });
     }
 
     void read_header() {
+        phase_ = Phase::request;
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(kMaxHeaderBytes));
         // The 413 of a body a little too long is the route's (after its key
         // check); past the drained length it is the connection's.
         parser_->body_limit(kMaxDrainedBodyBytes);
+        parser_->eager(true);
         body_.reset();
         header_scanned_ = 0;
         parse_header();
@@ -188,6 +226,53 @@ private:
     std::string_view buffered() const {
         const auto data = buffer_.cdata();
         return {static_cast<const char*>(data.data()), data.size()};
+    }
+
+    // The read buffer holds exactly `capacity` bytes (never less than it
+    // holds), charged to the account; false when the account cannot give
+    // the growth.
+    bool fit_read_buffer(std::size_t capacity) {
+        capacity = std::max(capacity, buffer_.size());
+        if (capacity <= buffer_.capacity()) return true;
+        if (!read_share_.resize(capacity)) return false;
+        buffer_.reserve(capacity);
+        read_share_.resize(buffer_.capacity());
+        return true;
+    }
+
+    void shrink_read_buffer() {
+        buffer_.shrink_to_fit();
+        read_share_.resize(buffer_.capacity());
+    }
+
+    // Reads what comes into the read buffer's free room, growing it first
+    // when it is full (up to `most`), then runs `then`. When the account
+    // cannot give the growth, the read waits for room to be made.
+    template <class Then>
+    void read_more(Then then, std::size_t most = kMaxHeaderBytes + kMinRead) {
+        if (buffer_.capacity() - buffer_.size() < kMinRead / 2) {
+            const std::size_t wanted = std::min(std::max(2 * buffer_.capacity(), buffer_.size() + kMinRead), most);
+            if (!fit_read_buffer(wanted)) {
+                return wait_for_room(wanted - buffer_.capacity(),
+                                     [self = shared_from_this(), then, most] { self->read_more(then, most); });
+            }
+        }
+        room_.done();
+        stream_.async_read_some(buffer_.prepare(buffer_.capacity() - buffer_.size()),
+                                [self = shared_from_this(), then](beast::error_code ec, std::size_t n) {
+                                    if (ec || self->shed_) return self->stop_reading();
+                                    self->last_progress_ = Clock::now();
+                                    self->buffer_.commit(n);
+                                    then();
+                                });
+    }
+
+    // Runs `again` once room may have been made; a request for which none
+    // can be made is answered 503.
+    template <class Again>
+    void wait_for_room(std::size_t n, Again again) {
+        if (peer_gone(stream_.socket())) return close();
+        if (!room_.wait(stream_.get_executor(), n, std::move(again))) busy();
     }
 
     // The parser gets the header block once all of it is here, so that its
@@ -210,17 +295,17 @@ private:
         if (scan.found == HeaderScan::Found::more) {
             if (seen.size() > kMaxHeaderBytes) return refuse(431);
             header_scanned_ = scan.at;
-            stream_.async_read_some(buffer_.prepare(read_room()), [self = shared_from_this()](beast::error_code ec,
-                                                                                             std::size_t n) {
-                if (ec) return self->close();
-                self->buffer_.commit(n);
-                self->parse_header();
-            });
-            return;
+            return read_more([self = shared_from_this()] { self->parse_header(); });
         }
-        empty_line_skipped_ = false;
         const std::string_view block = seen.substr(0, scan.at);
         if (has_obs_fold(block)) return refuse(400);
+        // The parsed fields, and the request's copy of them, hold about as
+        // much as the block.
+        if (!header_share_.resize(block.size())) {
+            return wait_for_room(block.size(), [self = shared_from_this()] { self->parse_header(); });
+        }
+        room_.done();
+        empty_line_skipped_ = false;
         beast::error_code ec;
         const std::size_t used = parser_->put(asio::buffer(block.data(), block.size()), ec);
         buffer_.consume(used);
@@ -230,9 +315,6 @@ private:
 
     bool starts_with_empty_line() const { return buffered().starts_with("\r\n"); }
 
-    // What the next read may fill: the buffer's free room, at least a little.
-    std::size_t read_room() const { return std::max<std::size_t>(buffer_.capacity() - buffer_.size(), kMinRead); }
-
     void on_header(beast::error_code ec) {
         if (ec == bhttp::error::header_limit) return refuse(431);
         if (ec == bhttp::error::body_limit) return refuse_too_large();
@@ -240,27 +322,19 @@ private:
         const auto& header = parser_->get();
         if (badly_framed(header)) return refuse(400);
         if (!parser_->is_done()) {
-            // The body takes from the budget as its bytes come. One that
-            // cannot be held is not read, so the connection cannot go on.
             const auto length = parser_->content_length();
             if (length && *length > kMaxBodyBytes) {
                 body_.drop();
-            } else if (context_->bodies_full()) {
-                return busy();
             } else if (length) {
                 body_.expect(*length);
             }
             body_left_ = length.value_or(0);
-            // Its first room is taken before the client is asked to go on.
-            if (!body_.too_large() && ((!length && !hold_read_buffer()) || body_.room(length ? body_left_ : kMaxBodyBytes).second == 0)) {
-                return busy();
-            }
         }
         const auto expect = header[bhttp::field::expect];
         if (!parser_->is_done() && beast::iequals(expect, "100-continue")) {
             asio::async_write(stream_, asio::buffer(kContinue.data(), kContinue.size()),
                               [self = shared_from_this()](beast::error_code write_ec, std::size_t) {
-                                  if (write_ec) return self->close();
+                                  if (write_ec || self->shed_) return self->stop_reading();
                                   self->read_body();
                               });
             return;
@@ -274,76 +348,98 @@ private:
         read_chunked();
     }
 
-    // A declared length is read straight into the body's room (a dropped
-    // body through a small buffer), what the header's read brought first.
+    // A declared length: its first bytes come through the read buffer
+    // (nothing is taken for the body before they do), the rest straight
+    // into the body's room, which grows with what came; a dropped body
+    // goes through a small buffer.
     void read_declared() {
         if (buffer_.size() > 0 && body_left_ > 0) {
             const std::size_t n = std::min(buffer_.size(), body_left_);
-            if (body_.add(static_cast<const char*>(buffer_.cdata().data()), n) == BodyBuffer::Added::busy) return busy();
+            if (body_.add(static_cast<const char*>(buffer_.cdata().data()), n) == BodyBuffer::Added::busy) {
+                return wait_for_room(n, [self = shared_from_this()] { self->read_declared(); });
+            }
+            room_.done();
             buffer_.consume(n);
             body_left_ -= n;
         }
         if (body_left_ == 0) return dispatch();
-        if (buffer_.size() == 0 && buffer_.capacity() > kIdleBufferBytes) buffer_.shrink_to_fit();
+        if (buffer_.size() == 0 && buffer_.capacity() > kIdleBufferBytes) shrink_read_buffer();
         asio::mutable_buffer into;
         if (body_.too_large()) {
             into = asio::buffer(drop_buffer(), std::min(body_left_, kDropBufferBytes));
+        } else if (body_.size() == 0) {
+            return read_more([self = shared_from_this()] { self->read_declared(); }, kIdleBufferBytes);
         } else {
             const auto [data, size] = body_.room(body_left_);
-            if (size == 0) return busy();
+            if (size == 0) return wait_for_room(kMinRead, [self = shared_from_this()] { self->read_declared(); });
+            room_.done();
             into = asio::buffer(data, size);
         }
         stream_.async_read_some(into, [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-            if (ec) return self->close();
+            if (ec || self->shed_) return self->stop_reading();
+            self->last_progress_ = Clock::now();
             if (!self->body_.too_large()) self->body_.commit(n);
             self->body_left_ -= n;
             self->read_declared();
         });
     }
 
-    // A chunked body goes through the parser, from a read buffer of a fixed
-    // size into the body's room.
+    // A chunked body goes through the parser, from the read buffer into the
+    // body's room. The read buffer stays small but while reads fill it.
     void read_chunked() {
-        if (!hold_read_buffer()) return busy();
-        auto& body = parser_->get().body();
-        if (body_.too_large()) {
-            body.data = drop_buffer();
-            body.size = kDropBufferBytes;
-        } else {
-            const auto [data, size] = body_.room(kMaxBodyBytes);
-            if (size == 0 && !body_.full()) return busy();
-            // A full body gets no room: a byte more shows it too large.
-            static char no_room;
-            body.data = size == 0 ? &no_room : data;
-            body.size = size;
-        }
-        given_ = body.size;
-        bhttp::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        for (;;) {
+            if (parser_->is_done()) return dispatch();
+            if (buffer_.size() == 0) return read_chunks();
+            auto& body = parser_->get().body();
+            if (body_.too_large()) {
+                body.data = drop_buffer();
+                body.size = kDropBufferBytes;
+            } else {
+                const auto [data, size] = body_.room(buffer_.size());
+                if (size == 0 && !body_.full()) {
+                    return wait_for_room(buffer_.size(), [self = shared_from_this()] { self->read_chunked(); });
+                }
+                room_.done();
+                // A full body gets no room: a byte more shows it too large.
+                static char no_room;
+                body.data = size == 0 ? &no_room : data;
+                body.size = size;
+            }
+            const std::size_t given = body.size;
+            beast::error_code ec;
+            const std::size_t used = parser_->put(buffer_.data(), ec);
+            buffer_.consume(used);
             const bool wants_room = ec == bhttp::error::need_buffer;
-            if (wants_room) ec = {};
-            if (is_transport_end(ec)) return self->close();
-            if (ec == bhttp::error::body_limit) return self->refuse_too_large();
-            if (ec) return self->refuse(400);  // a bad chunk size or chunk framing
+            const bool wants_bytes = ec == bhttp::error::need_more;
+            if (wants_room || wants_bytes) ec = {};
+            if (ec == bhttp::error::body_limit) return refuse_too_large();
+            if (ec) return refuse(400);  // a bad chunk size or chunk framing
             // Bytes past the limit are dropped, so the connection stays usable.
-            if (!self->body_.too_large()) {
-                if (wants_room && self->given_ == 0) {
-                    self->body_.drop();
+            if (!body_.too_large()) {
+                if (wants_room && given == 0) {
+                    body_.drop();
                 } else {
-                    self->body_.commit(self->given_ - self->parser_->get().body().size);
+                    body_.commit(given - parser_->get().body().size);
                 }
             }
-            self->read_body();
-        });
+            if (wants_bytes) return read_chunks();
+        }
     }
 
-    // The read buffer of a chunked body, taken from the budget.
-    bool hold_read_buffer() {
-        if (read_share_.size() != 0) return true;
-        const std::size_t size = std::max(kChunkedReadBytes, buffer_.capacity());
-        if (!read_share_.resize(size)) return false;
-        buffer_.max_size(size);
-        buffer_.reserve(size);
-        return true;
+    // The next bytes of a chunked body: the read buffer takes what is
+    // already waiting, up to kChunkedReadBytes, and goes back to its small
+    // size when a read would wait.
+    void read_chunks() {
+        boost::system::error_code ec;
+        const std::size_t waiting = stream_.socket().available(ec);
+        if (waiting > buffer_.capacity() - buffer_.size()) {
+            // When the account cannot give it, reads go on through what there is.
+            fit_read_buffer(std::min(buffer_.size() + waiting, kChunkedReadBytes));
+        } else if (buffer_.size() == 0 && buffer_.capacity() > kIdleBufferBytes) {
+            shrink_read_buffer();
+        }
+        const std::size_t most = std::max(kIdleBufferBytes, buffer_.size() + kMinRead);
+        read_more([self = shared_from_this()] { self->read_chunked(); }, most);
     }
 
     char* drop_buffer() {
@@ -354,15 +450,21 @@ private:
     // The body is in (or refused): the buffers it came through go.
     void end_body_read() {
         drop_buffer_.reset();
-        if (read_share_.size() == 0) return;
-        buffer_.max_size(ReadBuffer().max_size());
-        if (buffer_.size() <= kIdleBufferBytes) buffer_.shrink_to_fit();
-        read_share_.resize(0);
+        if (buffer_.size() <= kIdleBufferBytes && buffer_.capacity() > kIdleBufferBytes) shrink_read_buffer();
     }
 
-    void busy() { send(server_busy(), parser_->get().version(), false); }
+    // A read ended in a fault or the end of the stream, or was stopped for
+    // the shedding.
+    void stop_reading() {
+        if (shed_) return send(empty_response(408), 11, false);
+        close();
+    }
+
+    void busy() { send(server_busy(), parser_ ? parser_->get().version() : 11, false); }
 
     void dispatch() {
+        room_.end();
+        phase_ = Phase::handler;
         const auto& header = parser_->get();
         Request request;
         request.method = std::string(header.method_string());
@@ -392,28 +494,60 @@ private:
     // A body far over the limit is not read: the connection ends with the answer.
     void refuse_too_large() { send(payload_too_large(), parser_->get().version(), false); }
 
+    // The request's memory goes before its answer is charged: an answer
+    // that cannot be held is replaced by 503, and the connection closes.
     void send(Response answer, unsigned version, bool keep_alive) {
+        if (phase_ == Phase::closing) return;
+        room_.end();
         body_.release();
+        header_share_.resize(0);
         end_body_read();
-        auto message = std::make_shared<bhttp::response<bhttp::string_body>>(
-            static_cast<bhttp::status>(answer.status), version == 10 ? 10 : 11);
-        if (!answer.content_type.empty()) message->set(bhttp::field::content_type, answer.content_type);
-        message->body() = std::move(answer.body);
-        message->keep_alive(keep_alive);
-        message->prepare_payload();
-        // Writing has its deadline too: a client that does not read is let go.
+        parser_.reset();
+        phase_ = Phase::answer;
+        if (!answer_share_.resize(answer.body.capacity())) {
+            answer = server_busy();
+            keep_alive = false;
+            answer_share_.resize(answer.body.capacity(), true);
+        }
+        outgoing_ = std::make_unique<Outgoing>(static_cast<bhttp::status>(answer.status), version == 10 ? 10 : 11);
+        auto& message = outgoing_->message;
+        if (!answer.content_type.empty()) message.set(bhttp::field::content_type, answer.content_type);
+        message.body() = std::move(answer.body);
+        message.keep_alive(keep_alive);
+        message.prepare_payload();
+        last_progress_ = Clock::now();
+        write_answer(keep_alive);
+    }
+
+    // Writing has its deadline too: a client that does not read is let go.
+    // Each write that moves bytes counts as progress.
+    void write_answer(bool keep_alive) {
         stream_.expires_after(timeouts().send);
-        bhttp::async_write(stream_, *message, [self = shared_from_this(), message, keep_alive](beast::error_code ec,
-                                                                                             std::size_t) {
+        bhttp::async_write_some(stream_, outgoing_->serializer, [self = shared_from_this(), keep_alive](beast::error_code ec,
+                                                                                                       std::size_t) {
             if (ec) return self->close();
+            self->last_progress_ = Clock::now();
+            if (!self->outgoing_->serializer.is_done()) return self->write_answer(keep_alive);
+            self->end_answer();
             if (!keep_alive) return self->linger();
             self->await_request();
         });
     }
 
+    void end_answer() {
+        outgoing_.reset();
+        answer_share_.resize(0);
+    }
+
+    // What the connection holds is let go at once; the buffers that an
+    // operation under way still uses go with the session, when it ends.
     void close() {
+        phase_ = Phase::closing;
+        room_.done();
         body_.release();
-        end_body_read();
+        header_share_.resize(0);
+        answer_share_.resize(0);
+        read_share_.resize(0);
         beast::error_code ignored;
         stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
         stream_.close();
@@ -424,9 +558,10 @@ private:
     // closes, so that closing does not reset the connection under the
     // answer before the client has read it.
     void linger() {
+        phase_ = Phase::closing;
         body_.release();
         buffer_.clear();
-        buffer_.shrink_to_fit();
+        shrink_read_buffer();
         beast::error_code ignored;
         stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
         stream_.expires_after(std::min<std::chrono::milliseconds>(timeouts().request, kLinger));
@@ -434,7 +569,8 @@ private:
     }
 
     void drain() {
-        stream_.async_read_some(buffer_.prepare(read_room()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        auto into = asio::buffer(drop_buffer(), kDropBufferBytes);
+        stream_.async_read_some(into, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) return self->stream_.close();
             self->drain();
         });
@@ -443,24 +579,39 @@ private:
     // Its pages go back to the system as it is freed: a chunked body is
     // read through 16 KiB of it.
     using ReadBuffer = beast::basic_flat_buffer<PagesBackAllocator<char>>;
+    // An answer and its writing, while it goes out.
+    struct Outgoing {
+        Outgoing(bhttp::status status, unsigned version) : message(status, version), serializer(message) {}
+        bhttp::response<bhttp::string_body> message;
+        bhttp::serializer<false, bhttp::string_body> serializer;
+    };
 
     beast::tcp_stream stream_;
     ReadBuffer buffer_;
     std::shared_ptr<const ServerContext> context_;
+    Ledger* ledger_;
+    Account account_;
+    Share read_share_;    // the read buffer's capacity
+    Share header_share_;  // the request's header fields, until it is answered
+    Share answer_share_;  // the answer, until it is sent
     std::optional<bhttp::request_parser<bhttp::buffer_body>> parser_;
     BodyBuffer body_;
-    BudgetShare read_share_;  // the read buffer's, while a chunked body arrives
+    RoomWait room_;
+    std::unique_ptr<Outgoing> outgoing_;
     std::unique_ptr<char[]> drop_buffer_;
-    std::size_t body_left_ = 0;  // of a declared length
-    std::size_t given_ = 0;      // room given to the parser for the body
-    std::size_t header_scanned_ = 0;  // bytes of the buffer known to hold no header end
+    Clock::time_point last_progress_;  // the last bytes received or sent
+    Phase phase_ = Phase::idle;
+    bool shed_ = false;  // its request stalled while the budget was full
+    std::size_t body_left_ = 0;        // of a declared length
+    std::size_t header_scanned_ = 0;   // bytes of the buffer known to hold no header end
     bool empty_line_skipped_ = false;  // since the last request's header block
 };
 
 }  // namespace
 
-void start_http1(beast::tcp_stream stream, const beast::flat_buffer& buffered, std::shared_ptr<const ServerContext> context) {
-    std::make_shared<Http1Session>(std::move(stream), buffered, std::move(context))->start();
+void start_http1(beast::tcp_stream stream, const beast::flat_buffer& buffered, std::shared_ptr<const ServerContext> context,
+                 Ledger& ledger) {
+    std::make_shared<Http1Session>(std::move(stream), buffered, std::move(context), ledger)->start();
 }
 
 }  // namespace vorak::http::detail

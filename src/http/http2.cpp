@@ -15,6 +15,8 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +27,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
+#include <malloc.h>
 #include <nghttp2/nghttp2.h>
 
 #include "http/body.hpp"
@@ -53,6 +56,57 @@ struct LargeInputFree {
     }
 };
 
+// What one connection's account may hold: the bodies its windows let in,
+// and their header lists, answers and buffers.
+constexpr std::size_t kAccountCap = kMaxConnectionBodyBytes + 2 * 1024 * 1024;
+// What every connection has uncounted: the library's session, and the
+// header list and body of a small request or two.
+constexpr std::size_t kAccountAllowance = 32 * 1024;
+// The header lists of one connection's open streams; a stream whose list
+// does not fit is refused.
+constexpr std::size_t kConnectionHeaderBytes = 64 * 1024;
+// What a header field holds beyond its name and value.
+constexpr std::size_t kFieldOverhead = 64;
+// Unsent answers of one connection past which it gets no new stream.
+constexpr std::size_t kConnectionAnswerBytes = 256 * 1024;
+
+// The library's allocations, charged to the connection's account: a
+// refusal is the library's out-of-memory, which ends the session.
+void* charged_malloc(std::size_t size, void* account) {
+    void* block = std::malloc(size);
+    if (block == nullptr) return nullptr;
+    if (!static_cast<Account*>(account)->charge(malloc_usable_size(block), true)) {
+        std::free(block);
+        return nullptr;
+    }
+    return block;
+}
+
+void charged_free(void* block, void* account) {
+    if (block == nullptr) return;
+    static_cast<Account*>(account)->release(malloc_usable_size(block));
+    std::free(block);
+}
+
+void* charged_calloc(std::size_t count, std::size_t size, void* account) {
+    if (size != 0 && count > SIZE_MAX / size) return nullptr;
+    void* block = charged_malloc(count * size, account);
+    if (block != nullptr) std::memset(block, 0, count * size);
+    return block;
+}
+
+void* charged_realloc(void* block, std::size_t size, void* account) {
+    if (size == 0) {
+        charged_free(block, account);
+        return nullptr;
+    }
+    void* larger = charged_malloc(size, account);
+    if (larger == nullptr || block == nullptr) return larger;
+    std::memcpy(larger, block, std::min(size, malloc_usable_size(block)));
+    charged_free(block, account);
+    return larger;
+}
+
 // The window a stream's body opens with (advertised). A body that needs
 // more is given its whole length at once when the connection has room for
 // it, the streams in the order they began, so that every body given room
@@ -63,11 +117,14 @@ constexpr std::int32_t kStreamWindow = 16 * 1024;
 constexpr std::int32_t kConnectionWindow = 16 * 1024 * 1024;
 
 struct Stream {
-    explicit Stream(const ServerContext& context) : body(context) {}
+    explicit Stream(Account& account) : body(account), headers(account), answer(account) {}
 
     Clock::time_point began;
+    Clock::time_point last_progress;  // its last bytes received or sent
     Request request;
     BodyBuffer body;
+    Share headers;  // its header list, until answered
+    Share answer;   // its answer, until sent
     std::size_t header_bytes = 0;
     std::size_t received = 0;  // body bytes, kept or dropped
     std::size_t kept = 0;      // body bytes held for the handler, until answered
@@ -78,18 +135,59 @@ struct Stream {
     bool refused = false;  // answered before its body arrived (503 or 413); the rest is dropped
     bool dispatched = false;
     bool answered = false;  // the answer is submitted; it waits for the client now
+    bool shed = false;      // its answer was let go: its client stalled while the budget was full
     std::string answer_body;
     std::size_t answer_sent = 0;
 };
 
-class Http2Session : public std::enable_shared_from_this<Http2Session> {
+class Http2Session : public std::enable_shared_from_this<Http2Session>, public Holder {
 public:
-    Http2Session(tcp::socket socket, std::shared_ptr<const ServerContext> context)
-        : socket_(std::move(socket)), timer_(socket_.get_executor()), context_(std::move(context)),
-          input_share_(*context_), last_activity_(Clock::now()), last_progress_(last_activity_) {}
+    Http2Session(tcp::socket socket, std::shared_ptr<const ServerContext> context, Ledger& ledger)
+        : socket_(std::move(socket)), timer_(socket_.get_executor()), context_(std::move(context)), ledger_(&ledger),
+          account_(context_->budget(), kAccountCap, kAccountAllowance), room_(*context_),
+          input_share_(account_), output_share_(account_), last_activity_(Clock::now()), last_progress_(last_activity_) {
+        ledger_->enrol(*this);
+    }
 
     ~Http2Session() {
+        ledger_->leave(*this);
+        streams_.clear();
         if (session_ != nullptr) nghttp2_session_del(session_);
+    }
+
+    std::optional<Clock::time_point> stalled_since() const override {
+        // Input that waits for room waits on the server, not on the client.
+        if (closed_ || paused_ || account_.charged() == 0) return std::nullopt;
+        std::optional<Clock::time_point> oldest;
+        for (const auto& [id, stream] : streams_) {
+            if (sheddable(stream) && (!oldest || stream.last_progress < *oldest)) oldest = stream.last_progress;
+        }
+        return oldest;
+    }
+
+    // A connection whose client takes none of its output goes whole; else
+    // its stalled streams are reset, their memory let go at once.
+    std::size_t shed(Clock::time_point before) override {
+        if (closed_ || paused_) return 0;
+        if (writing_ && last_progress_ <= before) {
+            close();
+            return account_.charged();
+        }
+        for (auto& [id, stream] : streams_) {
+            if (!sheddable(stream) || stream.last_progress > before) continue;
+            if (!stream.dispatched) {
+                stream.refused = stream.dispatched = true;
+                release(stream);
+                nghttp2_submit_rst_stream(session_, NGHTTP2_FLAG_NONE, id, NGHTTP2_REFUSED_STREAM);
+            } else {
+                let_answer_go(stream);
+                stream.shed = true;
+                nghttp2_submit_rst_stream(session_, NGHTTP2_FLAG_NONE, id, NGHTTP2_CANCEL);
+            }
+        }
+        send_pending();
+        arm_timer();
+        return 0;
     }
 
     void start(const std::string& buffered) {
@@ -107,7 +205,8 @@ public:
         nghttp2_option_set_no_auto_window_update(options, 1);
         // A closed stream is forgotten at once (no priority tree to keep).
         nghttp2_option_set_no_closed_streams(options, 1);
-        const int rv = nghttp2_session_server_new2(&session_, callbacks, this, options);
+        nghttp2_mem memory{&account_, &charged_malloc, &charged_free, &charged_calloc, &charged_realloc};
+        const int rv = nghttp2_session_server_new3(&session_, callbacks, this, options, &memory);
         nghttp2_option_del(options);
         nghttp2_session_callbacks_del(callbacks);
         if (rv != 0) return close();
@@ -136,25 +235,36 @@ private:
         if (frame->hd.type != NGHTTP2_HEADERS || frame->headers.cat != NGHTTP2_HCAT_REQUEST) return 0;
         auto& self = self_of(user_data);
         const bool has_body = (frame->hd.flags & NGHTTP2_FLAG_END_STREAM) == 0;
-        if (has_body && self.committed() + self.window_left(frame->hd.stream_id) > self.context_->budgets().connection) {
-            // The connection cannot hold what the stream may send at once.
+        // Refused: a stream whose body the connection cannot hold as far as
+        // its window goes, or any stream while the connection's header
+        // lists or unsent answers are at their share (until its client
+        // reads them).
+        if ((has_body && self.committed() + self.window_left(frame->hd.stream_id) > self.context_->budgets().connection) ||
+            self.header_bytes_ >= kConnectionHeaderBytes || self.answer_bytes_ >= kConnectionAnswerBytes) {
             nghttp2_submit_rst_stream(session, NGHTTP2_FLAG_NONE, frame->hd.stream_id, NGHTTP2_REFUSED_STREAM);
             return 0;
         }
-        auto& stream = self.streams_.try_emplace(frame->hd.stream_id, *self.context_).first->second;
-        stream.began = Clock::now();
+        auto& stream = self.streams_.try_emplace(frame->hd.stream_id, self.account_).first->second;
+        stream.began = stream.last_progress = self.last_activity_;
         return 0;
     }
 
     static int on_header(nghttp2_session*, const nghttp2_frame* frame, const std::uint8_t* name, std::size_t namelen,
                          const std::uint8_t* value, std::size_t valuelen, std::uint8_t, void* user_data) {
         if (frame->hd.type != NGHTTP2_HEADERS || frame->headers.cat != NGHTTP2_HCAT_REQUEST) return 0;
-        Stream* stream = self_of(user_data).stream(frame->hd.stream_id);
-        if (stream == nullptr || stream->headers_too_large) return 0;
+        auto& self = self_of(user_data);
+        Stream* stream = self.stream(frame->hd.stream_id);
+        if (stream == nullptr || stream->headers_too_large || stream->refused) return 0;
         stream->header_bytes += namelen + valuelen;
         if (stream->header_bytes > kMaxHeaderBytes) {
             stream->headers_too_large = true;
-            stream->request.headers.clear();
+            self.forget_headers(*stream);
+            return 0;
+        }
+        if (!self.hold_header(*stream, namelen + valuelen + kFieldOverhead)) {
+            self.forget_headers(*stream);
+            stream->refused = stream->dispatched = true;
+            nghttp2_submit_rst_stream(self.session_, NGHTTP2_FLAG_NONE, frame->hd.stream_id, NGHTTP2_REFUSED_STREAM);
             return 0;
         }
         const std::string_view n(reinterpret_cast<const char*>(name), namelen);
@@ -169,35 +279,89 @@ private:
         return 0;
     }
 
-    static int on_data_chunk(nghttp2_session*, std::uint8_t, std::int32_t id, const std::uint8_t* data, std::size_t len,
-                             void* user_data) {
-        self_of(user_data).take_data(id, reinterpret_cast<const char*>(data), len);
-        return 0;
+    // A header field of the stream's list, within the connection's share
+    // of header lists and the account.
+    bool hold_header(Stream& stream, std::size_t bytes) {
+        if (header_bytes_ + bytes > kConnectionHeaderBytes || !stream.headers.resize(stream.headers.size() + bytes)) {
+            // The budget may have room again for the client's next try.
+            if (header_bytes_ + bytes <= kConnectionHeaderBytes) context_->make_room();
+            return false;
+        }
+        header_bytes_ += bytes;
+        return true;
     }
 
-    // Takes body bytes in: kept, dropped, or, when the server's budget
-    // cannot hold them, the stream answered 503 at once.
-    void take_data(std::int32_t id, const char* data, std::size_t len) {
-        if (acknowledged_) {
-            nghttp2_session_consume_connection(session_, len);
+    void forget_headers(Stream& stream) {
+        header_bytes_ -= stream.headers.size();
+        stream.headers.resize(0);
+        std::vector<Header>().swap(stream.request.headers);
+    }
+
+    static int on_data_chunk(nghttp2_session*, std::uint8_t, std::int32_t id, const std::uint8_t* data, std::size_t len,
+                             void* user_data) {
+        auto& self = self_of(user_data);
+        if (self.acknowledged_) {
+            nghttp2_session_consume_connection(self.session_, len);
         } else {
-            unacknowledged_bytes_ += len;
+            self.unacknowledged_bytes_ += len;
         }
+        if (self.take_data(id, reinterpret_cast<const char*>(data), len)) return 0;
+        // The input stops here until room is made for the bytes, unless the
+        // connection's other bodies hold room (stopping would hold them up
+        // too): then the stream is answered 503 at once.
+        if (self.others_hold_room(id)) {
+            self.refuse(id, server_busy());
+            return 0;
+        }
+        self.paused_ = Chunk{id, data, len};
+        return NGHTTP2_ERR_PAUSE;
+    }
+
+    struct Chunk {
+        std::int32_t id;
+        const std::uint8_t* data;
+        std::size_t size;
+    };
+
+    // Takes body bytes in: kept or dropped; false when the account cannot
+    // hold them now.
+    bool take_data(std::int32_t id, const char* data, std::size_t len) {
         Stream* stream = this->stream(id);
-        if (stream == nullptr || stream->refused || stream->dispatched) return;  // dropped
-        stream->received += len;
+        if (stream == nullptr || stream->refused || stream->dispatched) return true;  // dropped
         const auto added = stream->body.add(data, len);
-        if (added == BodyBuffer::Added::busy) return refuse(id, server_busy());
+        if (added == BodyBuffer::Added::busy) return false;
+        stream->received += len;
+        stream->last_progress = last_activity_;
         if (added == BodyBuffer::Added::kept) {
             stream->kept += len;
             held_ += len;
-            return;
+            return true;
         }
         // Just found too large: what it held goes, the rest is let through
         // (see grant_windows()).
         held_ -= stream->kept;
         stream->kept = 0;
         if (stream->received > kMaxDrainedBodyBytes) refuse(id, payload_too_large());
+        return true;
+    }
+
+    // The paused input goes on once the chunk that stopped it is held; a
+    // chunk still not held after the room wait has its stream answered 503.
+    void resume() {
+        if (closed_ || !paused_) return;
+        if (peer_gone(socket_)) return close();
+        const Chunk chunk = *paused_;
+        if (!take_data(chunk.id, reinterpret_cast<const char*>(chunk.data), chunk.size)) {
+            const bool waits = !others_hold_room(chunk.id) &&
+                               room_.wait(socket_.get_executor(), chunk.size, [self = shared_from_this()] { self->resume(); });
+            if (waits) return;
+            refuse(chunk.id, server_busy());
+        }
+        room_.end();
+        paused_.reset();
+        const auto rest = unprocessed_;
+        receive(rest.data, rest.size);
+        go_on();
     }
 
     static int on_frame(nghttp2_session*, const nghttp2_frame* frame, void* user_data) {
@@ -228,7 +392,6 @@ private:
         stream->body_begun = true;
         if (length && *length > kMaxDrainedBodyBytes) return refuse(id, payload_too_large());
         if (length && *length > kMaxBodyBytes) return stream->body.drop();
-        if (context_->bodies_full()) return refuse(id, server_busy());
         if (length) stream->body.expect(*length);
     }
 
@@ -368,15 +531,20 @@ private:
 
     static int on_stream_close(nghttp2_session*, std::int32_t id, std::uint32_t, void* user_data) {
         auto& self = self_of(user_data);
-        if (Stream* stream = self.stream(id)) self.release(*stream);
+        if (Stream* stream = self.stream(id)) {
+            self.release(*stream);
+            self.let_answer_go(*stream);
+        }
         self.streams_.erase(id);
         return 0;
     }
 
     static ssize_t read_answer(nghttp2_session*, std::int32_t id, std::uint8_t* buf, std::size_t length,
                                std::uint32_t* flags, nghttp2_data_source*, void* user_data) {
-        Stream* stream = self_of(user_data).stream(id);
-        if (stream == nullptr) return NGHTTP2_ERR_TEMPORAL_CALLBACK_FAILURE;
+        auto& self = self_of(user_data);
+        Stream* stream = self.stream(id);
+        if (stream == nullptr || stream->shed) return NGHTTP2_ERR_TEMPORAL_CALLBACK_FAILURE;
+        stream->last_progress = self.last_progress_;
         const std::size_t n = std::min(length, stream->answer_body.size() - stream->answer_sent);
         std::copy_n(stream->answer_body.data() + stream->answer_sent, n, buf);
         stream->answer_sent += n;
@@ -384,11 +552,32 @@ private:
         return static_cast<ssize_t>(n);
     }
 
-    // A stream's body no longer counts once its answer is on its way.
+    // A stream's body and header list no longer count once its answer is
+    // on its way.
     void release(Stream& stream) {
         held_ -= stream.kept;
         stream.kept = 0;
         stream.body.release();
+        forget_headers(stream);
+    }
+
+    void let_answer_go(Stream& stream) {
+        answer_bytes_ -= stream.answer.size();
+        stream.answer.resize(0);
+        std::string().swap(stream.answer_body);
+        stream.answer_sent = 0;
+    }
+
+    bool others_hold_room(std::int32_t id) const {
+        return std::any_of(streams_.begin(), streams_.end(),
+                           [id](const auto& entry) { return entry.first != id && entry.second.body.held() != 0; });
+    }
+
+    // What may be shed: a request still arriving that holds memory, or an
+    // answer waiting for its client.
+    static bool sheddable(const Stream& stream) {
+        if (!stream.dispatched) return stream.body.held() != 0 || stream.headers.size() != 0;
+        return stream.answered && stream.answer.size() != 0;
     }
 
     void dispatch(std::int32_t id) {
@@ -414,6 +603,13 @@ private:
         if (closed_ || stream == nullptr) return;  // the client gave the stream up meanwhile
         release(*stream);
         stream->answered = true;
+        stream->last_progress = Clock::now();
+        // An answer the account cannot hold is replaced by 503.
+        if (!stream->answer.resize(answer.body.capacity())) {
+            answer = server_busy();
+            stream->answer.resize(answer.body.capacity(), true);
+        }
+        answer_bytes_ += stream->answer.size();
         const std::string status = std::to_string(answer.status);
         const std::string length = std::to_string(answer.body.size());
         auto nv = [](const char* name, const std::string& value) {
@@ -434,9 +630,22 @@ private:
         }
     }
 
+    // Input stopped by a chunk the account could not hold waits, with the
+    // bytes after it, for room (see resume()).
     void receive(const std::uint8_t* data, std::size_t size) {
         last_activity_ = Clock::now();
-        if (nghttp2_session_mem_recv(session_, data, size) < 0) return close();
+        const auto used = nghttp2_session_mem_recv(session_, data, size);
+        if (used < 0) return close();
+        if (paused_) {
+            unprocessed_ = {paused_->id, data + used, size - static_cast<std::size_t>(used)};
+            if (!room_.wait(socket_.get_executor(), paused_->size, [self = shared_from_this()] { self->resume(); })) {
+                room_.end();
+                refuse(paused_->id, server_busy());
+                paused_.reset();
+                return receive(unprocessed_.data, unprocessed_.size);
+            }
+            return;
+        }
         grant_windows();
     }
 
@@ -445,31 +654,29 @@ private:
         if (closed_) return;
         send_pending();
         arm_timer();
-        if (!closed_) read();
+        if (!closed_ && !paused_) read();
     }
 
+    // Reads go into the small buffer, but while bodies arrive and more than
+    // it holds is already waiting: then into the large one, charged to the
+    // account, which goes again once a read would wait.
     void read() {
-        std::uint8_t* input = large_input_ ? large_input_.get() : small_input_.data();
-        const std::size_t size = large_input_ ? kReadChunk : small_input_.size();
-        socket_.async_read_some(asio::buffer(input, size), [self = shared_from_this(), input](boost::system::error_code ec,
-                                                                                             std::size_t n) {
-            if (ec || self->closed_) return self->close();
-            self->receive(input, n);
-            self->size_input(n);
-            self->go_on();
-        });
-    }
-
-    // The read buffer follows what the reads bring: the large one, counted
-    // in the budget, while bodies arrive faster than the small one holds.
-    void size_input(std::size_t last_read) {
-        const bool fast = last_read >= kSmallRead && receiving_body();
+        boost::system::error_code ignored;
+        const bool fast = socket_.available(ignored) > kSmallRead && receiving_body();
         if (fast && !large_input_ && input_share_.resize(kReadChunk)) {
             large_input_.reset(new std::uint8_t[kReadChunk]);
         } else if (!fast && large_input_) {
             large_input_.reset();
             input_share_.resize(0);
         }
+        std::uint8_t* input = large_input_ ? large_input_.get() : small_input_.data();
+        const std::size_t size = large_input_ ? kReadChunk : small_input_.size();
+        socket_.async_read_some(asio::buffer(input, size), [self = shared_from_this(), input](boost::system::error_code ec,
+                                                                                             std::size_t n) {
+            if (ec || self->closed_) return self->close();
+            self->receive(input, n);
+            self->go_on();
+        });
     }
 
     bool receiving_body() const {
@@ -485,6 +692,7 @@ private:
             if (n == 0) break;
             output_.append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(n));
         }
+        if (!output_share_.resize(output_.capacity(), true)) return close();
         if (output_.empty()) {
             if (nghttp2_session_want_read(session_) == 0 && nghttp2_session_want_write(session_) == 0) close();
             return;
@@ -495,6 +703,7 @@ private:
             self->writing_ = false;
             self->output_.clear();
             if (self->output_.capacity() > kSmallRead && self->streams_.empty()) std::string().swap(self->output_);
+            self->output_share_.resize(self->output_.capacity(), true);
             if (ec) return self->close();
             self->last_activity_ = self->last_progress_ = Clock::now();
             self->send_pending();
@@ -535,9 +744,21 @@ private:
         });
     }
 
+    // What the streams hold goes at once; the library's session and the
+    // buffers an operation under way still uses go with the session.
     void close() {
         if (closed_) return;
         closed_ = true;
+        room_.done();
+        for (auto& [id, stream] : streams_) {
+            release(stream);
+            let_answer_go(stream);
+        }
+        held_ = 0;
+        if (!writing_) {
+            std::string().swap(output_);
+            output_share_.resize(0);
+        }
         boost::system::error_code ignored;
         timer_.cancel();
         socket_.shutdown(tcp::socket::shutdown_both, ignored);
@@ -547,15 +768,23 @@ private:
     tcp::socket socket_;
     asio::steady_timer timer_;
     std::shared_ptr<const ServerContext> context_;
+    Ledger* ledger_;
+    Account account_;  // before the session, whose allocations it counts
+    RoomWait room_;
     nghttp2_session* session_ = nullptr;
     std::map<std::int32_t, Stream> streams_;
+    std::size_t header_bytes_ = 0;  // of the open streams' header lists
+    std::size_t answer_bytes_ = 0;  // of the answers not yet sent
+    std::optional<Chunk> paused_;   // the body bytes that stopped the input
+    Chunk unprocessed_{};           // the input after them
     std::size_t held_ = 0;  // body bytes this connection's streams keep, not yet answered
     bool acknowledged_ = false;  // the client has taken the server's settings
     std::size_t unacknowledged_bytes_ = 0;  // body bytes before that, not yet handed back
     std::array<std::uint8_t, kSmallRead> small_input_;
     std::unique_ptr<std::uint8_t[], LargeInputFree> large_input_;
-    BudgetShare input_share_;
+    Share input_share_;
     std::string output_;
+    Share output_share_;
     bool writing_ = false;
     bool closed_ = false;
     Clock::time_point last_activity_;
@@ -564,8 +793,8 @@ private:
 
 }  // namespace
 
-void start_http2(tcp::socket socket, std::string buffered, std::shared_ptr<const ServerContext> context) {
-    std::make_shared<Http2Session>(std::move(socket), std::move(context))->start(buffered);
+void start_http2(tcp::socket socket, std::string buffered, std::shared_ptr<const ServerContext> context, Ledger& ledger) {
+    std::make_shared<Http2Session>(std::move(socket), std::move(context), ledger)->start(buffered);
 }
 
 }  // namespace vorak::http::detail

@@ -38,8 +38,8 @@ constexpr std::string_view kHttp2Preface = "PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n";
 // beginning of it, then hands the connection to the matching session.
 class ProtocolSniffer : public std::enable_shared_from_this<ProtocolSniffer> {
 public:
-    ProtocolSniffer(tcp::socket socket, std::shared_ptr<const detail::ServerContext> context)
-        : stream_(std::move(socket)), context_(std::move(context)) {}
+    ProtocolSniffer(tcp::socket socket, std::shared_ptr<const detail::ServerContext> context, detail::Ledger& ledger)
+        : stream_(std::move(socket)), context_(std::move(context)), ledger_(&ledger) {}
 
     void start() {
         stream_.expires_after(context_->timeouts().request);
@@ -60,10 +60,10 @@ private:
         const auto data = buffer_.cdata();
         const std::string_view seen(static_cast<const char*>(data.data()), data.size());
         if (kHttp2Preface.substr(0, seen.size()) != seen) {
-            detail::start_http1(std::move(stream_), buffer_, std::move(context_));
+            detail::start_http1(std::move(stream_), buffer_, std::move(context_), *ledger_);
         } else if (seen.size() == kHttp2Preface.size()) {
             stream_.expires_never();
-            detail::start_http2(stream_.release_socket(), std::string(seen), std::move(context_));
+            detail::start_http2(stream_.release_socket(), std::string(seen), std::move(context_), *ledger_);
         } else {
             read_more();
         }
@@ -72,12 +72,13 @@ private:
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
     std::shared_ptr<const detail::ServerContext> context_;
+    detail::Ledger* ledger_;
 };
 
-void run_connection(tcp::socket socket, std::shared_ptr<const detail::ServerContext> context) {
+void run_connection(tcp::socket socket, std::shared_ptr<const detail::ServerContext> context, detail::Ledger& ledger) {
     boost::system::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
-    std::make_shared<ProtocolSniffer>(std::move(socket), std::move(context))->start();
+    std::make_shared<ProtocolSniffer>(std::move(socket), std::move(context), ledger)->start();
 }
 
 // The processors this process may run on (a pinned process, or one in a
@@ -136,19 +137,22 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
         acceptor.emplace(*loops.front());
         retry_timer.emplace(*loops.front());
         pool = std::make_shared<WorkerPool>(or_processors(options.workers), options.max_queued);
-        context = std::make_shared<detail::ServerContext>(std::move(router), pool, options.timeouts, options.budgets);
+        auto shared = std::make_shared<detail::ServerContext>(std::move(router), pool, options.timeouts, options.budgets);
+        for (auto& loop : loops) ledgers.push_back(&shared->add_ledger(loop->get_executor()));
+        context = std::move(shared);
         for (auto& loop : loops) threads.emplace_back([&io = *loop] { io.run(); });
     }
 
     void accept() {
         asio::io_context& target = *loops[next_loop];
+        detail::Ledger& ledger = *ledgers[next_loop];
         next_loop = (next_loop + 1) % loops.size();
-        acceptor->async_accept(target, [self = shared_from_this()](boost::system::error_code ec, tcp::socket socket) {
+        acceptor->async_accept(target, [self = shared_from_this(), &ledger](boost::system::error_code ec, tcp::socket socket) {
             if (!self->acceptor->is_open()) return;
             if (!ec) {
                 // The connection's work starts on its own loop.
-                asio::post(socket.get_executor(), [socket = std::move(socket), context = self->context]() mutable {
-                    run_connection(std::move(socket), std::move(context));
+                asio::post(socket.get_executor(), [socket = std::move(socket), context = self->context, &ledger]() mutable {
+                    run_connection(std::move(socket), std::move(context), ledger);
                 });
                 self->accept();
             } else if (passed_over_at_once(ec)) {
@@ -179,6 +183,7 @@ struct Server::State : std::enable_shared_from_this<Server::State> {
     std::size_t next_loop = 0;
     std::shared_ptr<WorkerPool> pool;
     std::shared_ptr<const detail::ServerContext> context;
+    std::vector<detail::Ledger*> ledgers;  // one a loop, in the context
     MemoryTrimmer trimmer;
 };
 
@@ -215,9 +220,9 @@ std::uint16_t Server::port() const {
     return ec ? 0 : endpoint.port();
 }
 
-std::size_t Server::peak_body_bytes() const { return state_->context->peak_body_bytes(); }
+std::size_t Server::peak_charged_bytes() const { return state_->context->budget().peak(); }
 
-std::size_t Server::body_bytes_held() const { return state_->context->body_bytes_held(); }
+std::size_t Server::charged_bytes() const { return state_->context->budget().held(); }
 
 void Server::start() {
     asio::post(state_->acceptor->get_executor(), [state = state_] {

@@ -48,12 +48,11 @@ public:
     // refused, aborted and reset connections are passed over at once, any
     // other failure waits one second first.
     void start();
-    // The most bytes of the request-input budget held at once since the
-    // start; never more than the budget.
-    std::size_t peak_body_bytes() const;
-    // The bytes of the budget taken now (request bodies and the buffers
-    // they are read through).
-    std::size_t body_bytes_held() const;
+    // The most bytes the connections' accounts took from the server's
+    // budget at once since the start.
+    std::size_t peak_charged_bytes() const;
+    // The bytes they take now.
+    std::size_t charged_bytes() const;
     // Stops accepting; connections already open are not touched.
     void stop();
     // Stops accepting and stops the worker pool: handlers under way finish,

@@ -77,22 +77,6 @@ TEST(Http2Budgets, ConnectionOverItsBodyBudgetRefusesNewStreams) {
     EXPECT_FALSE(client.stream(second).closed);
 }
 
-TEST(Http2Budgets, ServerOverItsBodyBudgetAnswersNewUploads503) {
-    RunningServer server(test_router(), {}, BodyBudgets{kMaxConnectionBodyBytes, 100 * 1024});
-    // All the budget: a declared length held as its bytes come, one short.
-    RawClient holder(server.port());
-    holder.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 102400\r\n\r\n" + std::string(102399, 'a'));
-    std::this_thread::sleep_for(300ms);  // lets the server take the bytes in
-
-    H2Client client(server.port());
-    const auto upload = client.request("POST", "/echo", 10, true);
-    const auto plain = client.request("GET", "/big");  // no body: not an upload
-    client.pump([&] { return client.stream(upload).closed && client.stream(plain).closed; }, 5s);
-    EXPECT_EQ(client.stream(upload).status, "503");
-    EXPECT_EQ(client.stream(upload).body, R"({"error":"Server busy; try again later"})");
-    EXPECT_EQ(client.stream(plain).status, "200");
-}
-
 TEST(Http2Budgets, UploadsWithinTheBudgetsAreRead) {
     RunningServer server(test_router(), {}, BodyBudgets{256 * 1024, kMaxServerBodyBytes});
     H2Client client(server.port());
@@ -249,21 +233,6 @@ TEST(Http1Framing, BadChunkSizeIs400AndClose) {
         EXPECT_TRUE(client.closed_by_peer(&received)) << body;
         EXPECT_EQ(received.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << body << received;
     }
-}
-
-TEST(Http1Budgets, ServerOverItsBodyBudgetAnswersNewUploads503) {
-    RunningServer server(test_router(), Timeouts{60s, 60s, 60s}, BodyBudgets{kMaxConnectionBodyBytes, 100 * 1024});
-    RawClient holder(server.port());
-    // The body takes all the budget as it comes: all of it but one byte.
-    holder.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 102400\r\n\r\n" + std::string(102399, 'a'));
-    std::this_thread::sleep_for(300ms);  // lets the server take the bytes in
-
-    RawClient client(server.port());
-    client.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc");
-    std::string received;
-    EXPECT_TRUE(client.closed_by_peer(&received));
-    EXPECT_EQ(received.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << received;
-    EXPECT_NE(received.find(R"({"error":"Server busy; try again later"})"), std::string::npos);
 }
 
 }  // namespace

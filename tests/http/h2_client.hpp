@@ -67,12 +67,15 @@ public:
     // A request; with `upload` bytes of body, sent as the windows allow,
     // and the stream ended after them only when `finish` is set; with a
     // Content-Length when `declared` is set.
+    // `extra` header fields go after the usual ones.
     std::int32_t request(const std::string& method, const std::string& path, std::size_t upload = 0,
-                         bool finish = true, bool declared = false) {
+                         bool finish = true, bool declared = false,
+                         const std::vector<std::pair<std::string, std::string>>& extra = {}) {
         std::vector<std::pair<std::string, std::string>> fields = {
             {":method", method}, {":scheme", "http"}, {":path", path}, {":authority", "x"},
             {"content-type", "application/json"}};
         if (declared) fields.emplace_back("content-length", std::to_string(upload));
+        fields.insert(fields.end(), extra.begin(), extra.end());
         std::vector<nghttp2_nv> nv;
         for (const auto& [name, value] : fields) {
             nv.push_back({reinterpret_cast<std::uint8_t*>(const_cast<char*>(name.data())),
@@ -102,6 +105,11 @@ public:
         streams_[id].upload_left = upload;
         streams_[id].finish_upload = finish;
         return id;
+    }
+
+    // New settings, sent with the next pump.
+    void settings(const std::vector<nghttp2_settings_entry>& entries) {
+        nghttp2_submit_settings(session_, NGHTTP2_FLAG_NONE, entries.data(), entries.size());
     }
 
     // More of a stream's upload, ended after it when `finish` is set.

@@ -28,8 +28,8 @@ public:
     RunningServer& operator=(const RunningServer&) = delete;
 
     std::uint16_t port() const { return server_.port(); }
-    std::size_t peak_body_bytes() const { return server_.peak_body_bytes(); }
-    std::size_t body_bytes_held() const { return server_.body_bytes_held(); }
+    std::size_t peak_charged_bytes() const { return server_.peak_charged_bytes(); }
+    std::size_t charged_bytes() const { return server_.charged_bytes(); }
 
 private:
     Server server_;
