@@ -95,6 +95,10 @@ double population_variance(std::span<const double> values) {
     return std::ldexp(s.sum / static_cast<double>(values.size()), 2 * s.exponent);
 }
 
+bool returns_steady(std::span<const double> returns) {
+    return zero_up_to_rounding(population_std(returns), returns.size(), return_term_scale(returns));
+}
+
 Series rolling_population_std(std::span<const double> values, std::uint64_t window) {
     Series out;
     // A zero window has no values to measure; give nothing rather than loop.
