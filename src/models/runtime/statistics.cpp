@@ -130,9 +130,11 @@ Expected<LinearFit> simple_linear_regression(std::span<const double> x, std::spa
     double syy = squared_deviations(ys.values, my);
     double slope = sxy / sxx;
     double intercept = std::ldexp(my - mx * slope, ys.exponent);
-    // A constant y lies exactly on the line.
+    // A constant y lies exactly on the line. R^2 is 1 - SSR/SST with SSR >= 0,
+    // so it never exceeds 1; on a line fitted exactly the rounding of these
+    // sums may step past it (a NaN stays NaN).
     const bool flat = zero_up_to_rounding(root_mean(syy, n), n, unit_term_scale(ys, terms.y));
-    double r_squared = flat ? 1.0 : sxy * sxy / (sxx * syy);
+    double r_squared = flat ? 1.0 : std::min(sxy * sxy / (sxx * syy), 1.0);
     return LinearFit{std::ldexp(slope, ys.exponent - xs.exponent), intercept, r_squared};
 }
 

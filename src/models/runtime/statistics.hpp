@@ -43,7 +43,8 @@ struct TermScales {
     double y = 0.0;
 };
 // "x variance is zero" when x varies by no more than rounding; a y that
-// varies by no more than rounding lies on the line (r_squared 1).
+// varies by no more than rounding lies on the line (r_squared 1). r_squared
+// is at most 1.
 Expected<LinearFit> simple_linear_regression(std::span<const double> x, std::span<const double> y,
                                              TermScales terms = {});
 // In [-1, 1]; "zero variance in correlation" when either series varies by no
