@@ -1,6 +1,7 @@
 #!/bin/sh
 # The request-body budget under hostile and heavy uploads, on loopback
-# against a fresh `vorak serve` for every load (one for all of part 4);
+# against a fresh `vorak serve` for every load (the three bursts of the
+# last load share one);
 # each figure is printed against its bound with PASS or FAIL:
 #   1. the peak resident size while CHUNKED chunked HTTP/1.1 uploads send
 #      64 KiB chunks up to 2 MiB - 1 bytes each, while DECLARED uploads

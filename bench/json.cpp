@@ -157,15 +157,15 @@ BENCHMARK(BM_ReadRowsReadOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_NlohmannParseRows(benchmark::State& state) { read_rows_text(state, rows_text(), nlohmann_rows); }
 BENCHMARK(BM_NlohmannParseRows)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The rows read of the figures: 2 MiB of four-member rows read and
+// 2 MiB of four-member rows (a date text and three numbers each) read and
 // dropped, each reader in the same run.
 void BM_FourMemberRows_Vorak(benchmark::State& state) {
     read_rows_text<Drop::timed>(state, four_member_rows_text(), vorak_read_rows);
 }
 BENCHMARK(BM_FourMemberRows_Vorak)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The same rows built as nlohmann values by vorak's reader (the form of
-// the rows before they were read-only).
+// The same rows built as nlohmann values by vorak's reader, so that what
+// the read-only form saves is seen beside it.
 void BM_FourMemberRows_VorakBuilt(benchmark::State& state) {
     read_rows_text<Drop::timed>(state, four_member_rows_text(), vorak_rows_body);
 }

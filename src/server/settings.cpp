@@ -34,7 +34,7 @@ Settings settings_from_environment() {
     if (auto digests = environment_text("VORAK_ADMIN_KEY_SHA256")) {
         settings.admin_key_digests = parse_admin_key_digests(*digests);
     }
-    // Operators were once named by address; say so rather than lock them out without a word.
+    // Operators named by address there would be locked out without a word: say so.
     if (std::getenv("VORAK_ADMIN_EMAILS") != nullptr) settings.warnings.emplace_back(kAdminEmailsIgnored);
     settings.billing = billing::billing_settings_from_environment();
     return settings;

@@ -35,7 +35,8 @@ std::optional<std::string> environment_text(const char* name);
 // entries; capitals are taken as the small letters the store writes.
 std::vector<std::string> parse_admin_key_digests(std::string_view text);
 
-// The start-up line for a VORAK_ADMIN_EMAILS left from an older set-up.
+// The start-up line when VORAK_ADMIN_EMAILS is set: the service names
+// operators by key only.
 inline constexpr std::string_view kAdminEmailsIgnored =
     "[warning] VORAK_ADMIN_EMAILS is no longer read and is ignored: name the operators' API keys "
     "in VORAK_ADMIN_KEY_SHA256 (comma-separated SHA-256 digests) instead";

@@ -58,6 +58,7 @@ TEST(ZeroUpToRounding, ReturnsOfSteadyGrowthHaveNoSpread) {
         const Series r = geometric_returns(100.0, growth, 50);
         const double sd = sample_std(r);
         EXPECT_TRUE(zero_up_to_rounding(sd, r.size(), return_term_scale(r))) << growth << ": " << sd;
+        EXPECT_TRUE(returns_steady(r)) << growth;
         EXPECT_EQ(sharpe_of_series(r, 0.0), 0.0) << growth;
         EXPECT_EQ(sortino_of_series(r, growth), 0.0) << growth;
         EXPECT_EQ(jarque_bera_statistic(r, return_term_scale(r)), 0.0) << growth;
@@ -67,6 +68,7 @@ TEST(ZeroUpToRounding, ReturnsOfSteadyGrowthHaveNoSpread) {
     Series r = geometric_returns(100.0, 0.001, 50);
     r[20] += 1e-12;
     EXPECT_FALSE(zero_up_to_rounding(sample_std(r), r.size(), return_term_scale(r)));
+    EXPECT_FALSE(returns_steady(r));
     EXPECT_GT(std::fabs(sharpe_of_series(r, 0.0)), 1e9);
 }
 

@@ -40,8 +40,10 @@ ModelResult wishart_process(DataRows rows) {
         dv.push_back(volume_b / volume_a - 1.0);
     }
     if (dr.size() <= 1) return ModelError{"need close and volume for Wishart process"};
-    const double var_r = population_variance(dr);
-    const double var_v = population_variance(dv);
+    // Returns or volume changes that vary by no more than their rounding (a
+    // steady growth) have no variance, as exactly equal changes have none.
+    const double var_r = returns_steady(dr) ? 0.0 : population_variance(dr);
+    const double var_v = returns_steady(dv) ? 0.0 : population_variance(dv);
     // Either series constant (up to the rounding of a ratio, at the size of
     // 1 + r): no correlation, and no covariance.
     auto corr = pearson_correlation(dr, dv, {return_term_scale(dr), return_term_scale(dv)});

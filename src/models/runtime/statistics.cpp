@@ -95,6 +95,10 @@ double population_variance(std::span<const double> values) {
     return std::ldexp(s.sum / static_cast<double>(values.size()), 2 * s.exponent);
 }
 
+bool returns_steady(std::span<const double> returns) {
+    return zero_up_to_rounding(population_std(returns), returns.size(), return_term_scale(returns));
+}
+
 Series rolling_population_std(std::span<const double> values, std::uint64_t window) {
     Series out;
     // A zero window has no values to measure; give nothing rather than loop.
@@ -126,9 +130,11 @@ Expected<LinearFit> simple_linear_regression(std::span<const double> x, std::spa
     double syy = squared_deviations(ys.values, my);
     double slope = sxy / sxx;
     double intercept = std::ldexp(my - mx * slope, ys.exponent);
-    // A constant y lies exactly on the line.
+    // A constant y lies exactly on the line. R^2 is 1 - SSR/SST with SSR >= 0,
+    // so it never exceeds 1; on a line fitted exactly the rounding of these
+    // sums may step past it (a NaN stays NaN).
     const bool flat = zero_up_to_rounding(root_mean(syy, n), n, unit_term_scale(ys, terms.y));
-    double r_squared = flat ? 1.0 : sxy * sxy / (sxx * syy);
+    double r_squared = flat ? 1.0 : std::min(sxy * sxy / (sxx * syy), 1.0);
     return LinearFit{std::ldexp(slope, ys.exponent - xs.exponent), intercept, r_squared};
 }
 

@@ -27,6 +27,10 @@ double mean(std::span<const double> values);
 double sample_std(std::span<const double> values);
 double population_std(std::span<const double> values);
 double population_variance(std::span<const double> values);
+// True when the returns' population spread is zero up to the rounding of
+// 1 + r (return_term_scale), the test of the returns regressions: returns
+// of a steady compounding, whose deviations are rounding noise.
+bool returns_steady(std::span<const double> returns);
 // window must be at least 1 (callers check values taken from the data).
 Series rolling_population_std(std::span<const double> values, std::uint64_t window);
 // The magnitudes the values of x and y were rounded at, where that is more
@@ -39,7 +43,8 @@ struct TermScales {
     double y = 0.0;
 };
 // "x variance is zero" when x varies by no more than rounding; a y that
-// varies by no more than rounding lies on the line (r_squared 1).
+// varies by no more than rounding lies on the line (r_squared 1). r_squared
+// is at most 1.
 Expected<LinearFit> simple_linear_regression(std::span<const double> x, std::span<const double> y,
                                              TermScales terms = {});
 // In [-1, 1]; "zero variance in correlation" when either series varies by no

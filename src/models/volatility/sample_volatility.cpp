@@ -19,7 +19,10 @@ Series arch_squared_deviations(std::span<const double> values, double m) {
 ModelResult arch(DataRows rows) {
     auto r = close_returns(rows);
     if (!r) return r.failure();
-    const Series e = arch_squared_deviations(*r, mean(*r));
+    // Returns that vary by no more than their rounding (a steady compounding)
+    // deviate by noise alone: their squared deviations are 0, as those of
+    // exactly equal returns are, so the fit is that of a steady series.
+    const Series e = returns_steady(*r) ? Series(r->size(), 0.0) : arch_squared_deviations(*r, mean(*r));
     // Regress each squared deviation on the one before it.
     const std::span<const double> all(e);
     const std::size_t pairs = e.size() - 1;
