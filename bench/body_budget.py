@@ -1,22 +1,47 @@
 """Raw-socket loads of bench/body_budget.sh, standard library only.
 
-    python3 bench/body_budget.py PORT LOAD ARGS...
+    python3 bench/body_budget.py PORT LOAD ARGS... [+ LOAD ARGS...]
 
     h1-chunked COUNT                 chunked POSTs sending 64 KiB chunks up to
                                      2 MiB - 1 bytes each, never finished
     h1-declared COUNT LENGTH SEND    POSTs declaring LENGTH, sending SEND bytes
+    h1-chunked-headers COUNT         chunked POSTs sending their headers only
+    h1-header-block COUNT SIZE       a request line and header lines of SIZE
+                                     bytes, never the empty line ending them
     h2-open COUNT                    HTTP/2 connections with one POST stream
                                      open and no body byte
     h2-upload COUNT STREAMS SIZE declared|undeclared finish|hold
                                      HTTP/2 uploads of SIZE bytes, STREAMS at
                                      once per connection, flow control obeyed;
                                      `hold` sends all but the last byte
+    h2-trickle COUNT STREAMS LENGTH SEND
+                                     HTTP/2 uploads declaring LENGTH, STREAMS
+                                     per connection, each sending SEND bytes
+    h2-headers COUNT STREAMS         STREAMS POST streams per HTTP/2 connection
+                                     declaring content-length 1, no body byte,
+                                     each header list carrying a 4,000-byte
+                                     header four times: written out once on
+                                     the first stream into the server's HPACK
+                                     table, then a one-byte index
+    h2-unknown-frame COUNT           HTTP/2 connections with one POST stream
+                                     open and no body byte, then a frame of an
+                                     unknown type with a 4,096-byte payload;
+                                     the payload goes out in a write of its
+                                     own once the server has read the frame's
+                                     header
+    h2-window0 COUNT STREAMS         HTTP/2 connections announcing an initial
+                                     window of 0 that ask GET /catalog STREAMS
+                                     times and never open a window
 
 Every load opens its connections, sends what it can, prints "ready" once
 nothing moves any more (all sent, over HTTP/2 once the server's settings
-are in, or the server takes no more for a second), then keeps the connections as they are until standard input
-closes, and prints what became of them as "name value" lines. The bodies
-are `{"email":"a@b","name":"xxx..."}` sent to POST /auth/register.
+are in, or the server takes no more for a second) with how long ago its
+last byte went out, then keeps the connections as they are until standard
+input closes, and prints what became of them as "name value" lines. The
+HTTP/2 loads acknowledge the server's settings and answer its pings
+throughout. Loads joined by `+` run side by side, their connections opened
+in that order. The bodies are `{"email":"a@b","name":"xxx..."}` sent to
+POST /auth/register.
 """
 
 import errno
@@ -27,8 +52,6 @@ import sys
 import time
 
 PORT = int(sys.argv[1])
-LOAD = sys.argv[2]
-ARGS = sys.argv[3:]
 
 STALL = 1.0        # seconds without progress that make a load "ready"
 LONGEST = 20.0     # seconds a load may take to get ready (below the request time-out)
@@ -139,6 +162,49 @@ def request_block(length):
     return block + (field(28, str(length)) if length is not None else b"")
 
 
+def hpack_integer(value, prefix, flags):
+    """An HPACK integer with a `prefix`-bit prefix, the first byte's other
+    bits `flags`."""
+    top = (1 << prefix) - 1
+    if value < top:
+        return bytes([flags | value])
+    out, value = [flags | top], value - top
+    while value >= 128:
+        out.append(0x80 | value & 0x7f)
+        value >>= 7
+    return bytes(out + [value])
+
+
+# A header of 4,000 bytes that fits the server's HPACK table (4,096 bytes,
+# an entry counting 32 more than its name and value); four of it and the
+# rest of a request stay within the server's 16 KiB for a header list.
+PAD_NAME, PAD_VALUE = b"x-pad", b"x" * 4000
+PAD_INDEXED = bytes([0x80 | 62])  # the first entry of the dynamic table
+
+
+def padded_block(first):
+    block = request_block(1)
+    if first:  # literal with incremental indexing, a new name
+        literal = b"\x40" + hpack_integer(len(PAD_NAME), 7, 0) + PAD_NAME
+        literal += hpack_integer(len(PAD_VALUE), 7, 0) + PAD_VALUE
+        return block + literal + PAD_INDEXED * 3
+    return block + PAD_INDEXED * 4
+
+
+def catalog_block():
+    return b"\x82\x86" + field(4, "/catalog") + field(1, "x")
+
+
+def header_block(size):
+    """A request line and header lines of about `size` bytes, without the
+    empty line that would end them."""
+    block = b"POST /auth/register HTTP/1.1\r\nHost: x\r\n"
+    while len(block) < size:
+        name = f"X-Pad-{block.count(b'X-Pad-')}: ".encode()
+        block += name + b"x" * max(1, min(1000, size - len(block) - len(name) - 2)) + b"\r\n"
+    return block
+
+
 def huffman_digits(data):
     bits = "".join(f"{b:08b}" for b in data)
     text, at = "", 0
@@ -180,29 +246,35 @@ class Stream:
         self.outcome, self.done = None, None
 
     def to_send(self):
-        return len(self.body) - self.sent - (0 if self.finish else 1)
+        return len(self.body) - self.sent
 
 
 class H2:
-    """One HTTP/2 connection with its uploads."""
+    """One HTTP/2 connection with its streams: each sends the header block
+    `block(n)` (n counting from 0), then `body` as the windows let it, and
+    ends there when `finish`. `window` is the one announced for the
+    answers. The pieces of `later` go out once the server's settings are
+    in, each in a write of its own once the server has read the one
+    before."""
 
-    def __init__(self, sock, streams, size, declared, finish):
+    def __init__(self, sock, streams, block, body, finish, window=(1 << 31) - 1, later=()):
         self.sock, self.closed, self.inbox = sock, False, bytearray()
         self.out = bytearray(PREFACE)
-        # No dynamic header table, so that the answers' statuses read plainly;
-        # a wide window for the answers.
-        self.out += frame(SETTINGS, 0, 0, struct.pack(">HI", 1, 0) + struct.pack(">HI", 4, (1 << 31) - 1))
-        self.out += frame(WINDOW_UPDATE, 0, 0, struct.pack(">I", (1 << 31) - 1 - 65535))
+        # No dynamic header table, so that the answers' statuses read plainly.
+        self.out += frame(SETTINGS, 0, 0, struct.pack(">HI", 1, 0) + struct.pack(">HI", 4, window))
+        if window > 65535:
+            self.out += frame(WINDOW_UPDATE, 0, 0, struct.pack(">I", window - 65535))
         self.send_window, self.initial = 65535, 65535
         self.settings_seen = False  # the server's first SETTINGS (and so its windows)
-        body = body_bytes(size) if size else b""
+        self.later = list(later)
+        self.holding = False  # set once the load is ready
         self.streams = {}
         for n in range(streams):
             ident = 2 * n + 1
             stream = Stream(ident, body, finish, self.initial)
             self.streams[ident] = stream
-            flags = END_HEADERS | (END_STREAM if size == 0 and finish else 0)
-            self.out += frame(HEADERS, flags, ident, request_block(size if declared else None))
+            flags = END_HEADERS | (END_STREAM if not body and finish else 0)
+            self.out += frame(HEADERS, flags, ident, block(n))
 
     def sendable(self):
         return [s for s in self.streams.values() if s.outcome is None and s.to_send() > 0 and s.window > 0]
@@ -213,7 +285,7 @@ class H2:
     def settled(self):
         """Whether the server has spoken: until its settings arrive, a
         connection with nothing to send is not done but waits for them."""
-        return self.settings_seen
+        return self.settings_seen and not self.later
 
     def on_write(self, now):
         moved = 0
@@ -232,16 +304,37 @@ class H2:
                     stream.last_sent = now
             if not self.out:
                 break
-            try:
-                n = self.sock.send(self.out)
-            except BlockingIOError:
+            n = self.send_out()
+            if not n:
                 break
-            except OSError:
-                self.lost()
-                break
-            del self.out[:n]
             moved += n
         return moved
+
+    def send_out(self):
+        """What the socket takes of the output now: the bytes sent."""
+        try:
+            n = self.sock.send(self.out)
+        except BlockingIOError:
+            return 0
+        except OSError:
+            self.lost()
+            return 0
+        del self.out[:n]
+        return n
+
+    def reply(self, data):
+        """Answers a frame of the server's: with the rest, or at once while
+        the load holds its connections and nothing else waits to go out."""
+        idle = self.holding and not self.out
+        self.out += data
+        while idle and self.out and self.send_out():
+            pass
+
+    def next_later(self):
+        """Sends the next piece of `later`, after a PING when more follow:
+        the PING's answer tells that the server has read the piece."""
+        piece = self.later.pop(0)
+        self.reply(frame(PING, 0, 0, bytes(8)) + piece if self.later else piece)
 
     def lost(self):
         self.closed = True
@@ -278,9 +371,13 @@ class H2:
                     for s in self.streams.values():
                         s.window += value - self.initial
                     self.initial = value
-            self.out += frame(SETTINGS, ACK, 0)
+            self.reply(frame(SETTINGS, ACK, 0))
+            if self.later:
+                self.next_later()
         elif kind == PING and not flags & ACK:
-            self.out += frame(PING, ACK, 0, payload)
+            self.reply(frame(PING, ACK, 0, payload))
+        elif kind == PING and self.later:
+            self.next_later()
         elif kind == WINDOW_UPDATE:
             grant = struct.unpack(">I", payload)[0] & 0x7fffffff
             if ident == 0:
@@ -319,26 +416,61 @@ class H2:
         out["connections still open"] = out.get("connections still open", 0) + (0 if self.closed else 1)
 
 
-def build():
-    if LOAD == "h1-chunked":
-        count = int(ARGS[0])
-        head = b"POST /auth/register HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n" \
+CHUNKED_HEAD = b"POST /auth/register HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n" \
                b"Transfer-Encoding: chunked\r\n\r\n"
+
+
+def build(load, args):
+    if load == "h1-chunked":
+        count = int(args[0])
         chunk = b"10000\r\n" + b"x" * 65536 + b"\r\n"
         last = b"ffff\r\n" + b"x" * 65535 + b"\r\n"  # 2 MiB - 1 in all
-        return [H1(s, [head] + [chunk] * 31 + [last]) for s in connect_all(count)]
-    if LOAD == "h1-declared":
-        count, length, send = int(ARGS[0]), int(ARGS[1]), int(ARGS[2])
+        return [H1(s, [CHUNKED_HEAD] + [chunk] * 31 + [last]) for s in connect_all(count)]
+    if load == "h1-declared":
+        count, length, send = int(args[0]), int(args[1]), int(args[2])
         head = (f"POST /auth/register HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
                 f"Content-Length: {length}\r\n\r\n").encode()
         return [H1(s, [head, body_bytes(send)]) for s in connect_all(count)]
-    if LOAD == "h2-open":
-        return [H2(s, 1, 0, False, False) for s in connect_all(int(ARGS[0]))]
-    if LOAD == "h2-upload":
-        count, streams, size = int(ARGS[0]), int(ARGS[1]), int(ARGS[2])
-        declared, finish = ARGS[3] == "declared", ARGS[4] == "finish"
-        return [H2(s, streams, size, declared, finish) for s in connect_all(count)]
-    sys.exit(f"body_budget.py: unknown load {LOAD}")
+    if load == "h1-chunked-headers":
+        return [H1(s, [CHUNKED_HEAD]) for s in connect_all(int(args[0]))]
+    if load == "h1-header-block":
+        block = header_block(int(args[1]))
+        return [H1(s, [block]) for s in connect_all(int(args[0]))]
+    if load == "h2-open":
+        return [H2(s, 1, lambda n: request_block(None), b"", False) for s in connect_all(int(args[0]))]
+    if load == "h2-upload":
+        count, streams, size = int(args[0]), int(args[1]), int(args[2])
+        declared, finish = args[3] == "declared", args[4] == "finish"
+        body = memoryview(body_bytes(size))[:size if finish else size - 1]
+        block = request_block(size if declared else None)
+        return [H2(s, streams, lambda n: block, body, finish) for s in connect_all(count)]
+    if load == "h2-trickle":
+        count, streams, length, send = (int(a) for a in args[:4])
+        block = request_block(length)
+        return [H2(s, streams, lambda n: block, body_bytes(send), False) for s in connect_all(count)]
+    if load == "h2-headers":
+        count, streams = int(args[0]), int(args[1])
+        blocks = (padded_block(True), padded_block(False))
+        return [H2(s, streams, lambda n: blocks[min(n, 1)], b"", False) for s in connect_all(count)]
+    if load == "h2-unknown-frame":
+        unknown = frame(0xfa, 0, 0, bytes(4096))
+        return [H2(s, 1, lambda n: request_block(None), b"", False, later=(unknown[:9], unknown[9:]))
+                for s in connect_all(int(args[0]))]
+    if load == "h2-window0":
+        count, streams = int(args[0]), int(args[1])
+        block = catalog_block()
+        return [H2(s, streams, lambda n: block, b"", True, window=0) for s in connect_all(count)]
+    sys.exit(f"body_budget.py: unknown load {load}")
+
+
+def loads():
+    """The loads of the command line, as (name, arguments)."""
+    words, found = sys.argv[2:], []
+    while words:
+        group = words[:words.index("+")] if "+" in words else words
+        found.append((group[0], group[1:]))
+        words = words[len(group) + 1:]
+    return found
 
 
 def run(conns, until):
@@ -348,7 +480,7 @@ def run(conns, until):
     for c in conns:
         masks[c] = selectors.EVENT_READ | selectors.EVENT_WRITE
         selector.register(c.sock, masks[c], c)
-    last_progress = time.monotonic()
+    last_progress = last_sent = time.monotonic()
     while True:
         now = time.monotonic()
         if until(now, last_progress):
@@ -359,7 +491,9 @@ def run(conns, until):
             if events & selectors.EVENT_READ:
                 moved += c.on_read(now)
             if events & selectors.EVENT_WRITE and not c.closed:
-                moved += c.on_write(now)
+                sent = c.on_write(now)
+                if sent:
+                    moved, last_sent = moved + sent, now
             if moved:
                 last_progress = now
         for c in conns:
@@ -373,13 +507,15 @@ def run(conns, until):
             if mask != masks[c]:
                 selector.modify(c.sock, mask, c)
                 masks[c] = mask
-    return selector, masks
+    return selector, last_sent
 
 
 def main():
     started = time.monotonic()
-    conns = build()
-    finishing = LOAD == "h2-upload" and ARGS[4] == "finish"
+    conns, finishing = [], False
+    for load, args in loads():
+        conns += build(load, args)
+        finishing = finishing or (load == "h2-upload" and args[4] == "finish")
 
     def ready(now, last_progress):
         if now - started > LONGEST or now - last_progress > STALL:
@@ -388,9 +524,12 @@ def main():
             return all(c.closed or all(s.done for s in c.streams.values()) for c in conns)
         return all(c.closed or (c.settled() and not c.wants_write()) for c in conns) and now - last_progress > 0.2
 
-    selector, masks = run(conns, ready)
-    print(f"ready after {time.monotonic() - started:.2f} s", flush=True)
+    selector, last_sent = run(conns, ready)
+    now = time.monotonic()
+    print(f"ready after {now - started:.2f} s, {now - last_sent:.2f} s after its last byte", flush=True)
     # Held as they are (answers still read) until standard input closes.
+    for c in conns:
+        c.holding = True
     stdin = sys.stdin.fileno()
     selector.register(stdin, selectors.EVENT_READ, None)
     done = [False]

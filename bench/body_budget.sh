@@ -1,8 +1,8 @@
 #!/bin/sh
-# The request-body budget under hostile and heavy uploads, on loopback
-# against a fresh `vorak serve` for every load (the three bursts of the
-# last load share one);
-# each figure is printed against its bound with PASS or FAIL:
+# The connections' memory accounts under hostile and heavy loads, on loopback
+# against a fresh `vorak serve` for every load, save the bursts of 4 and
+# the two bursts of 8, which each follow one another on one server; each
+# figure is printed against its bound with PASS or FAIL:
 #   1. the peak resident size while CHUNKED chunked HTTP/1.1 uploads send
 #      64 KiB chunks up to 2 MiB - 1 bytes each, while DECLARED uploads
 #      declaring 3 MiB (read and dropped) send 128 KiB each, and while
@@ -25,6 +25,32 @@
 #      unfinished 2 MiB uploads with content-length, then the same without:
 #      5 s after each burst's last connection closes, the resident size is
 #      at most the idle size + 16 MiB.
+#   5. H2_HEADERS HTTP/2 connections x H2_HEADER_STREAMS POST streams
+#      declaring content-length 1, no body byte, each header list carrying
+#      a 4,000-byte header four times (put in the HPACK table once, then
+#      named by one byte): the peak resident size against the bound of 1,
+#      and another client's POST /auth/register and POST /predict, over
+#      HTTP/1.1 and h2c, answered as usual (200) within 3 s.
+#   6. Another client's POST /predict (HTTP/1.1 with content-length and
+#      chunked, h2c with and without content-length), POST /auth/register
+#      (HTTP/1.1 and h2c) and signed POST /billing/webhook, all answered as
+#      usual (200) within 3 s beside loads that send little: TRICKLE HTTP/2
+#      connections x TRICKLE_STREAMS uploads declaring 16 KiB and sending 1
+#      byte; CHUNKED_HEADERS chunked HTTP/1.1 POSTs sending their headers
+#      only; UNKNOWN_FRAMES HTTP/2 connections holding a POST stream open
+#      that send a 4,096-byte frame of an unknown type (also the peak
+#      resident size against the bound of 1); and STALLED HTTP/1.1 uploads
+#      that send 2 MiB - 1 bytes of a declared 2 MiB and stall, counted from
+#      the moment their bytes stopped.
+#   7. WINDOW0 HTTP/2 connections announcing an initial window of 0 that
+#      ask GET /catalog WINDOW0_STREAMS times each and never open a window:
+#      the peak resident size against the bound of 1.
+#   8. HEADER_BLOCKS HTTP/1.1 connections each holding an unfinished header
+#      block of 15 KiB beside HEADER_UPLOADS uploads that send 2 MiB - 1
+#      bytes of a declared 2 MiB and stall: the peak resident size against
+#      the bound of 1; then, on one server, two bursts of CHUNKED_BURST
+#      chunked uploads as in 1: 5 s after each burst's connections close,
+#      the resident size is at most the idle size + 16 MiB.
 # The raw-socket loads are bench/body_budget.py (python3 from PATH, standard
 # library only). The servers run on the first half of the processors, the
 # load on the other half (taskset). The exit status is 1 when a figure fails.
@@ -35,9 +61,13 @@
 # H2_OPEN=500): PORT (18180; every fresh server takes the next one),
 # CHUNKED (8000), DECLARED (8000), H2_OPEN (4000), H2_UPLOADS (2000),
 # HOLDERS (128), UPLOAD_CONNECTIONS (40), UPLOADS (8), BURST_CONNECTIONS (60),
-# BURST_STREAMS (128), MODEL_BODIES (1000), WAIT (10: the seconds an h2load
-# run may take), SERVER_CPUS and LOAD_CPUS (taskset lists; default the two
-# halves of the processors).
+# BURST_STREAMS (128), MODEL_BODIES (1000), H2_HEADERS (1000),
+# H2_HEADER_STREAMS (128), TRICKLE (128), TRICKLE_STREAMS (128),
+# CHUNKED_HEADERS (8200), UNKNOWN_FRAMES (4100), STALLED (128), WINDOW0 (500),
+# WINDOW0_STREAMS (128), HEADER_BLOCKS (8000), HEADER_UPLOADS (127),
+# CHUNKED_BURST (8000), WAIT (10: the seconds an h2load run may take),
+# SERVER_CPUS and LOAD_CPUS (taskset lists; default the two halves of the
+# processors).
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -54,6 +84,18 @@ uploads=${UPLOADS:-8}
 burst_connections=${BURST_CONNECTIONS:-60}
 burst_streams=${BURST_STREAMS:-128}
 model_bodies=${MODEL_BODIES:-1000}
+h2_headers=${H2_HEADERS:-1000}
+h2_header_streams=${H2_HEADER_STREAMS:-128}
+trickle=${TRICKLE:-128}
+trickle_streams=${TRICKLE_STREAMS:-128}
+chunked_headers=${CHUNKED_HEADERS:-8200}
+unknown_frames=${UNKNOWN_FRAMES:-4100}
+stalled=${STALLED:-128}
+window0=${WINDOW0:-500}
+window0_streams=${WINDOW0_STREAMS:-128}
+header_blocks=${HEADER_BLOCKS:-8000}
+header_uploads=${HEADER_UPLOADS:-127}
+chunked_burst=${CHUNKED_BURST:-8000}
 wait_seconds=${WAIT:-10}
 bench=body_budget
 . bench/serving.sh
@@ -64,6 +106,11 @@ slack_kib=$((64 * 1024))
 h1_connection_kib=8
 h2_connection_kib=40
 after_burst_kib=$((16 * 1024))
+# Another client's requests are answered within this many seconds.
+answer_seconds=3
+# The webhook's signing secret, so that a signed event is answered 200.
+webhook_secret=whsec_x
+export VORAK_STRIPE_WEBHOOK_SECRET="$webhook_secret"
 
 scripts/install-deps --bench
 for tool in h2load curl sqlite3 python3 taskset; do
@@ -71,7 +118,9 @@ for tool in h2load curl sqlite3 python3 taskset; do
 done
 [ -x "$vorak" ] || { echo "body_budget: no executable at $vorak (build the release preset first)" >&2; exit 1; }
 most=$chunked
-for n in "$declared" "$h2_open" "$h2_uploads" "$holders" "$upload_connections" "$burst_connections"; do
+for n in "$declared" "$h2_open" "$h2_uploads" "$holders" "$upload_connections" "$burst_connections" \
+    "$h2_headers" "$trickle" "$chunked_headers" "$unknown_frames" "$stalled" "$window0" \
+    $((header_blocks + header_uploads)) "$chunked_burst"; do
     [ "$n" -gt "$most" ] && most=$n
 done
 ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
@@ -115,7 +164,9 @@ figure() {  # label value bound unit at_most|equal
     printf '%-66s %10s %-3s  bound %-12s %s\n' "$1" "$2" "$4" "$shown${4:+ $4}" "$verdict"
 }
 
-# Starts a raw-socket load and returns once it is in place.
+# Starts a raw-socket load and returns once it is in place; sets $ready_at
+# (the time it was seen ready, in seconds since 1970) and $stall (the time
+# its last byte went out).
 start_load() {  # load arguments...
     fifo="$work/load.fifo"
     rm -f "$fifo"
@@ -127,6 +178,9 @@ start_load() {  # load arguments...
         kill -0 "$load_pid" 2>/dev/null || { cat "$work/load.out" >&2; exit 1; }
         sleep 0.1
     done
+    ready_at=$(date +%s.%N)
+    quiet=$(sed -n 's/^ready after .*, \([0-9.]*\) s after its last byte$/\1/p' "$work/load.out")
+    stall=$(awk -v r="$ready_at" -v q="$quiet" 'BEGIN { printf "%.3f", r - q }')
 }
 # Lets the load's connections go (and prints what became of them).
 end_load() {
@@ -158,6 +212,74 @@ printf '%s' '{"task":"forecast","model":"black_scholes_merton","symbol":"X","dat
 awk 'BEGIN { printf "{\"task\":\"forecast\",\"model\":\"black_scholes_merton\",\"symbol\":\"X\",\"data\":[{\"spot\":100,\"strike\":105,\"t\":0.5,\"r\":0.05,\"sigma\":0.2},{\"pad\":\"";
              for (i = 0; i < 2090000; i++) printf "x"; printf "\"}]}" }' >"$work/large.json"
 
+# The peak resident size against the budget + the slack + what the
+# connections may hold.
+peak_figure() {  # label peak-kib connections-kib
+    figure "peak resident size, $1" "$(mib "$2")" "$(mib $((budget_kib + slack_kib + $3)))" MiB at_most
+}
+
+# Webhook events are signed as the payment provider signs them.
+sign() {  # text: prints its HMAC-SHA256 under the webhook secret, in hex
+    python3 -c 'import hashlib, hmac, sys; print(hmac.new(sys.argv[1].encode(), sys.argv[2].encode(), hashlib.sha256).hexdigest())' \
+        "$webhook_secret" "$1"
+}
+event='{"event_type":"bench.ping","data":{}}'
+
+# Another client's request of a kind (see others_answered); prints its
+# status and the seconds it took. /predict asks as the Enterprise $key.
+ask() {  # kind
+    kind=$1
+    set -- -s -o /dev/null -m 5 -w '%{http_code} %{time_total}' -H 'Content-Type: application/json'
+    case $kind in *h2*) set -- "$@" --http2-prior-knowledge ;; esac
+    # Over HTTP/2 curl drops the header and sends no content-length.
+    case $kind in *chunked | *undeclared) set -- "$@" -H 'Transfer-Encoding: chunked' ;; esac
+    case $kind in
+    predict*) set -- "$@" -H "Authorization: Bearer $key" --data-binary "@$work/predict.json" "$base/predict" ;;
+    register*) set -- "$@" -d "{\"email\":\"$kind.$(date +%s%N)@example.com\",\"name\":\"other\"}" \
+        "$base/auth/register" ;;
+    webhook)
+        stamp=$(date +%s)
+        set -- "$@" -H "Stripe-Signature: t=$stamp,v1=$(sign "$stamp.$event")" -d "$event" "$base/billing/webhook" ;;
+    esac
+    curl "$@" || true
+}
+what_is_asked() {  # kind
+    case $1 in
+    predict) echo "POST /predict, HTTP/1.1 with content-length" ;;
+    predict-chunked) echo "POST /predict, HTTP/1.1 chunked" ;;
+    predict-h2) echo "POST /predict, h2c with content-length" ;;
+    predict-h2-undeclared) echo "POST /predict, h2c without content-length" ;;
+    register) echo "POST /auth/register, HTTP/1.1" ;;
+    register-h2) echo "POST /auth/register, h2c" ;;
+    webhook) echo "POST /billing/webhook, signed, HTTP/1.1" ;;
+    esac
+}
+# Another client's requests, asked all at once while a load holds: one
+# figure each, the seconds until it was answered as usual (200), counted
+# from the time $1 (seconds since 1970) or, when empty, from its asking;
+# "got" and the status when it was answered otherwise, "none" when not
+# within 5 s.
+others_answered() {  # since kinds...
+    since=$1
+    shift
+    asking=""
+    for kind in "$@"; do
+        (asked=$(date +%s.%N) && echo "$asked $(ask "$kind")" >"$work/asked.$kind") &
+        asking="$asking $!"
+    done
+    # shellcheck disable=SC2086
+    wait $asking
+    for kind in "$@"; do
+        read -r asked status took <"$work/asked.$kind"
+        case $status in
+        200) took=$(awk -v s="${since:-$asked}" -v a="$asked" -v t="$took" 'BEGIN { printf "%.3f", a - s + t }') ;;
+        000) took=none ;;
+        *) took="got $status" ;;
+        esac
+        figure "  $(what_is_asked "$kind")" "$took" "$answer_seconds" s at_most
+    done
+}
+
 # 1. What request input holds.
 memory_under() {  # label connections kib-per-connection load arguments...
     label=$1 connections=$2 per=$3
@@ -168,8 +290,7 @@ memory_under() {  # label connections kib-per-connection load arguments...
     sleep 1
     held=$(peak)
     health=$(health_meanwhile)
-    figure "peak resident size, $label" "$(mib "$held")" \
-        "$(mib $((budget_kib + slack_kib + per * connections)))" MiB at_most
+    peak_figure "$label" "$held" $((per * connections))
     figure "  GET /health meanwhile, slowest of 5" "$health" 1 s at_most
     end_load
 }
@@ -246,12 +367,89 @@ load h2load -n "$model_bodies" -c 32 -m 4 -d "$work/large.json" -H 'Content-Type
     -H "Authorization: Bearer $key" "$base/predict" >"$work/bodies.out" 2>&1 || true
 after_burst "after $model_bodies POST /predict of $(wc -c <"$work/large.json") bytes"
 printf '   status codes: %s\n' "$(sed -n 's/^status codes: *//p' "$work/bodies.out")"
-for framing in declared undeclared; do
+# A load let go as soon as it is in place, and the resident size 5 s later.
+burst() {  # label load arguments...
+    label=$1
+    shift
     reset_peak
-    start_load h2-upload "$burst_connections" "$burst_streams" 2097152 "$framing" hold
+    start_load "$@"
     release_load
-    after_burst "after $burst_connections x $burst_streams unfinished 2 MiB uploads, $framing"
+    after_burst "$label"
     show_load
+}
+for framing in declared undeclared; do
+    burst "after $burst_connections x $burst_streams unfinished 2 MiB uploads, $framing" \
+        h2-upload "$burst_connections" "$burst_streams" 2097152 "$framing" hold
+done
+echo "   idle before the bursts: $(mib "$idle") MiB"
+
+# A fresh server with an Enterprise caller, its peak reset, and a load on it.
+load_beside_caller() {  # load arguments...
+    start_server
+    key=$(register_enterprise "$dir" other)
+    reset_peak
+    start_load "$@"
+}
+
+# 5. HTTP/2 header lists.
+echo "== 5. $h2_headers HTTP/2 connections x $h2_header_streams POST streams with 16 KiB header lists, no body byte"
+load_beside_caller h2-headers "$h2_headers" "$h2_header_streams"
+sleep 1
+held=$(peak)
+echo "   another client, answered as usual within ${answer_seconds} s:"
+others_answered "" register register-h2 predict predict-h2
+peak_figure "$h2_headers HTTP/2 connections of header lists" "$held" $((h2_connection_kib * h2_headers))
+end_load
+
+# 6. A budget that clients sending little cannot hold.
+echo "== 6. another client's requests beside loads that send little, answered as usual within ${answer_seconds} s"
+everything="predict predict-chunked predict-h2 predict-h2-undeclared register register-h2 webhook"
+echo "   beside $trickle HTTP/2 connections x $trickle_streams uploads declaring 16 KiB, 1 byte sent:"
+load_beside_caller h2-trickle "$trickle" "$trickle_streams" 16384 1
+# shellcheck disable=SC2086
+others_answered "" $everything
+end_load
+echo "   beside $chunked_headers chunked HTTP/1.1 uploads that send their headers only:"
+load_beside_caller h1-chunked-headers "$chunked_headers"
+# shellcheck disable=SC2086
+others_answered "" $everything
+end_load
+echo "   beside $unknown_frames HTTP/2 connections, a POST stream open and a 4,096-byte frame of an unknown type:"
+load_beside_caller h2-unknown-frame "$unknown_frames"
+# shellcheck disable=SC2086
+others_answered "" $everything
+peak_figure "$unknown_frames HTTP/2 connections of unknown frames" "$(peak)" $((h2_connection_kib * unknown_frames))
+end_load
+echo "   beside $stalled HTTP/1.1 uploads that sent 2 MiB - 1 of 2 MiB and stall, counted from the stall:"
+load_beside_caller h1-declared "$stalled" 2097152 2097151
+# shellcheck disable=SC2086
+others_answered "$stall" $everything
+end_load
+
+# 7. Answers that wait behind windows the client keeps shut.
+echo "== 7. $window0 HTTP/2 connections x $window0_streams GET /catalog, windows never opened"
+start_server
+reset_peak
+start_load h2-window0 "$window0" "$window0_streams"
+sleep 1
+peak_figure "$window0 HTTP/2 connections of unread answers" "$(peak)" $((h2_connection_kib * window0))
+end_load
+
+# 8. Header blocks under way, and memory after chunked bursts.
+echo "== 8. $header_blocks unfinished 15 KiB header blocks beside $header_uploads stalled uploads of 2 MiB - 1 bytes"
+start_server
+reset_peak
+start_load h1-declared "$header_uploads" 2097152 2097151 + h1-header-block "$header_blocks" 15360
+sleep 1
+peak_figure "$((header_blocks + header_uploads)) HTTP/1.1 connections" "$(peak)" \
+    $((h1_connection_kib * (header_blocks + header_uploads)))
+end_load
+echo "   two bursts of $chunked_burst chunked uploads on one server, 5 s after each against the idle size + 16 MiB"
+start_server
+sleep 1
+idle=$(rss)
+for nth in first second; do
+    burst "after the $nth burst of $chunked_burst chunked uploads" h1-chunked "$chunked_burst"
 done
 echo "   idle before the bursts: $(mib "$idle") MiB"
 
