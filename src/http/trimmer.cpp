@@ -15,7 +15,8 @@ MemoryTrimmer::HeapFigures MemoryTrimmer::heap_figures() {
     const std::size_t in_use = heap.uordblks + heap.hblkhd;
     // In use but never touched (a reserved buffer) is not resident, so the
     // difference may fall below zero.
-    return {heap.fordblks, static_cast<std::int64_t>(resident_bytes()) - static_cast<std::int64_t>(in_use)};
+    return {heap.fordblks, static_cast<std::int64_t>(resident_bytes()) - static_cast<std::int64_t>(in_use),
+            static_cast<std::int64_t>(in_use)};
 }
 
 MemoryTrimmer::MemoryTrimmer(std::chrono::milliseconds interval)
@@ -50,17 +51,21 @@ void MemoryTrimmer::run() {
 // resident bytes beyond the heap in use grow by the freed heap that stays
 // resident, whatever the heap held when the last trim ran. A trim that gains
 // nothing sets the mark where it stands, so it is not repeated until more is
-// freed; after a trim that gains, the mark stays, since frees while it
-// walked the arenas may have been passed over and are looked at again on
-// the next round.
+// freed: until the spare bytes grow, or the heap in use falls, by what a
+// trim is worth (a trim in the middle of a burst gains nothing, and what the
+// burst frees as it ends would otherwise stay below the mark). After a trim
+// that gains, the mark stays, since frees while it walked the arenas may
+// have been passed over and are looked at again on the next round.
 void MemoryTrimmer::trim_when_worth_it() {
     constexpr auto kWorth = static_cast<std::int64_t>(kTrimFreeBytes);
     const HeapFigures before = heap_figures();
+    if (before.in_use + kWorth <= in_use_at_mark_) spare_mark_ = std::min(spare_mark_, before.spare - kWorth);
     spare_mark_ = std::min(spare_mark_, before.spare);
     if (before.free < kTrimFreeBytes || before.spare < spare_mark_ + kWorth) return;
     malloc_trim(0);
     const HeapFigures after = heap_figures();
     if (before.spare - after.spare < kWorth / 8) spare_mark_ = std::min(before.spare, after.spare);
+    in_use_at_mark_ = after.in_use;
     std::lock_guard lock(mutex_);
     ++trims_;
 }

@@ -36,6 +36,7 @@ private:
     struct HeapFigures {
         std::size_t free = 0;    // bytes in free chunks, handed back or not
         std::int64_t spare = 0;  // resident bytes beyond the heap in use
+        std::int64_t in_use = 0;
     };
     static HeapFigures heap_figures();
 
@@ -47,6 +48,9 @@ private:
     // program, stacks, and freed heap not yet handed back) since the last
     // trim that gained nothing.
     std::int64_t spare_mark_;
+    // The heap in use after the last trim: once as much again as a trim is
+    // worth has been freed since, the mark no longer holds.
+    std::int64_t in_use_at_mark_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stop_ = false;
