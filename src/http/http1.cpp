@@ -153,7 +153,7 @@ public:
                  Ledger& ledger)
         : stream_(std::move(stream)), context_(std::move(context)), ledger_(&ledger),
           account_(context_->budget(), kAccountCap, kAccountAllowance), read_share_(account_), header_share_(account_),
-          answer_share_(account_), body_(account_), room_(*context_),
+          answer_share_(account_), drop_share_(account_), body_(account_), room_(*context_),
           last_progress_(Clock::now()) {
         fit_read_buffer(std::max(buffered.size(), kMinRead));
         buffer_.commit(asio::buffer_copy(buffer_.prepare(buffered.size()), buffered.cdata()));
@@ -442,14 +442,20 @@ private:
         read_more([self = shared_from_this()] { self->read_chunked(); }, most);
     }
 
+    // Charged past the budget if need be: it is small, and what it reads
+    // is let go.
     char* drop_buffer() {
-        if (!drop_buffer_) drop_buffer_ = std::make_unique_for_overwrite<char[]>(kDropBufferBytes);
+        if (!drop_buffer_) {
+            drop_share_.resize(kDropBufferBytes, true);
+            drop_buffer_ = std::make_unique_for_overwrite<char[]>(kDropBufferBytes);
+        }
         return drop_buffer_.get();
     }
 
     // The body is in (or refused): the buffers it came through go.
     void end_body_read() {
         drop_buffer_.reset();
+        drop_share_.resize(0);
         if (buffer_.size() <= kIdleBufferBytes && buffer_.capacity() > kIdleBufferBytes) shrink_read_buffer();
     }
 
@@ -594,6 +600,7 @@ private:
     Share read_share_;    // the read buffer's capacity
     Share header_share_;  // the request's header fields, until it is answered
     Share answer_share_;  // the answer, until it is sent
+    Share drop_share_;    // the buffer a dropped body, or a closing connection's input, is read through
     std::optional<bhttp::request_parser<bhttp::buffer_body>> parser_;
     BodyBuffer body_;
     RoomWait room_;

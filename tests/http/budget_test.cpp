@@ -219,17 +219,16 @@ TEST(BodyBudget, Http2UploadsBeyondTheConnectionBudgetAllComplete) {
     }
 }
 
-// A body a little over the limit is read through a small buffer and takes
-// nothing from the budget; the route answers it 413 and the connection
-// goes on.
-TEST(BodyBudget, DroppedBodyTakesNothingFromTheBudget) {
+// A body a little over the limit is read through a small buffer and holds
+// nothing more; the route answers it 413 and the connection goes on.
+TEST(BodyBudget, DroppedBodyHoldsOnlyASmallBuffer) {
     auto server = budget_server(64 * 1024);
     RawClient client(server.port());
     const std::size_t length = 3 * 1024 * 1024;
     client.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n" +
                 std::string(length / 2, 'a'));
     std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(server.charged_bytes(), 0u);
+    EXPECT_LE(server.charged_bytes(), 4u * 1024);
     client.send(std::string(length - length / 2, 'a'));
     const std::string answer = client.read_answers(1);
     EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer.substr(0, 200);
