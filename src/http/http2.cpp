@@ -117,8 +117,9 @@ constexpr std::int32_t kStreamWindow = 16 * 1024;
 constexpr std::int32_t kConnectionWindow = 16 * 1024 * 1024;
 
 struct Stream {
-    explicit Stream(Account& account) : body(account), headers(account), answer(account) {}
+    explicit Stream(Account& account) : itself(account), body(account), headers(account), answer(account) {}
 
+    Share itself;  // the stream's own record, while it is open
     Clock::time_point began;
     Clock::time_point last_progress;  // its last bytes received or sent
     Request request;
@@ -139,6 +140,9 @@ struct Stream {
     std::string answer_body;
     std::size_t answer_sent = 0;
 };
+
+// A stream's record with its place in the connection's map.
+constexpr std::size_t kStreamBytes = sizeof(Stream) + 64;
 
 class Http2Session : public std::enable_shared_from_this<Http2Session>, public Holder {
 public:
@@ -245,6 +249,11 @@ private:
             return 0;
         }
         auto& stream = self.streams_.try_emplace(frame->hd.stream_id, self.account_).first->second;
+        if (!stream.itself.resize(kStreamBytes)) {
+            self.streams_.erase(frame->hd.stream_id);
+            nghttp2_submit_rst_stream(session, NGHTTP2_FLAG_NONE, frame->hd.stream_id, NGHTTP2_REFUSED_STREAM);
+            return 0;
+        }
         stream.began = stream.last_progress = self.last_activity_;
         return 0;
     }
