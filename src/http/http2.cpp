@@ -4,11 +4,12 @@
 // concurrently, and its answer comes back to the loop to be sent.
 //
 // What one client can make the server hold is bounded: request bodies per
-// connection (by the streams' flow-control windows) and across the server
-// (a body the budget cannot hold is answered 503 at once), the time a
-// request may take to arrive, the time an idle connection stays open, and
-// the time answers may wait unsent because the client does not read them
-// or keeps its window shut.
+// connection (by the streams' flow-control windows), everything the
+// connection holds in its account (header lists within a share of their
+// own, bodies, unsent answers, buffers, the library's allocations) and
+// across the server by the budget, the time a request may take to arrive,
+// the time an idle connection stays open, and the time answers may wait
+// unsent because the client does not read them or keeps its window shut.
 
 #include <algorithm>
 #include <array>
@@ -43,8 +44,8 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr std::size_t kWriteChunk = 64 * 1024;
-// Reads take a little; once a read fills that while request bodies arrive,
-// they take this much, from the budget, until the input slows again.
+// Reads take a little; while request bodies arrive and more than that
+// already waits, they take this much, charged to the account.
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr std::size_t kSmallRead = 4 * 1024;
 
@@ -390,9 +391,8 @@ private:
     }
 
     // An upload begins: one far over the limit is answered 413, one a
-    // little over it is let through and dropped, and while the server's
-    // budget is spent every other is answered 503. The rest take from the
-    // budget as their bytes come.
+    // little over it is let through and dropped. The rest take room as
+    // their bytes come.
     void begin_body(std::int32_t id) {
         Stream* stream = this->stream(id);
         if (stream == nullptr || stream->dispatched) return;

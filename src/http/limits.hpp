@@ -38,10 +38,11 @@ inline constexpr std::uint32_t kMaxConcurrentStreams = 128;
 // (REFUSED_STREAM).
 inline constexpr std::size_t kMaxConnectionBodyBytes = 8 * 1024 * 1024;
 
-// What requests' input holds across the server (body bytes and the buffers
-// they are read through), taken from it as the bytes arrive and before
-// they are buffered; a request it cannot hold is answered 503 at once (over
-// HTTP/2 its stream then reset), never made to wait.
+// What all connections' accounts hold beyond the few KiB each has of its
+// own (header blocks and lists, read buffers, body rooms, unsent answers),
+// charged as it is taken. A request it cannot hold waits while stalled
+// holders are shed for it, or is answered 503 (over HTTP/2 its stream then
+// reset).
 inline constexpr std::size_t kMaxServerBodyBytes = 256 * 1024 * 1024;
 
 // Requests waiting for a worker; the next one is answered 503 at once.
