@@ -17,8 +17,6 @@ namespace vorak::http::detail {
 
 using Clock = std::chrono::steady_clock;
 
-class ServerContext;
-
 // The bytes all accounts of one server hold beyond their allowances. A
 // charge is refused once it would pass the limit; charges that cannot be
 // refused without breaking a session (the HTTP/2 library's own, an answer
@@ -32,7 +30,6 @@ public:
     bool take(std::size_t n, bool overdraft) noexcept;
     void give_back(std::size_t n) noexcept;
 
-    std::size_t limit() const noexcept { return limit_; }
     std::size_t held() const noexcept { return held_.load(); }
     std::size_t peak() const noexcept { return peak_.load(std::memory_order_relaxed); }
     // Room asked for by requests that wait for it; shedding goes on until
@@ -71,10 +68,8 @@ public:
     std::size_t held() const noexcept { return held_; }
     // What it takes from the server's budget.
     std::size_t charged() const noexcept { return beyond_allowance(held_); }
-    // Whether `n` bytes more fit the cap at all (whatever the budget holds).
-    bool within_cap(std::size_t n) const noexcept { return n <= cap_ - held_; }
-
 private:
+    bool within_cap(std::size_t n) const noexcept { return n <= cap_ - held_; }
     std::size_t beyond_allowance(std::size_t n) const noexcept { return n > allowance_ ? n - allowance_ : 0; }
 
     ServerBudget* budget_;

@@ -504,9 +504,7 @@ private:
     // that cannot be held is replaced by 503, and the connection closes.
     void send(Response answer, unsigned version, bool keep_alive) {
         if (phase_ == Phase::closing) return;
-        room_.end();
-        body_.release();
-        header_share_.resize(0);
+        let_request_go();
         end_body_read();
         parser_.reset();
         phase_ = Phase::answer;
@@ -540,6 +538,13 @@ private:
         });
     }
 
+    // The request's wait, body and header fields no longer count.
+    void let_request_go() {
+        room_.end();
+        body_.release();
+        header_share_.resize(0);
+    }
+
     void end_answer() {
         outgoing_.reset();
         answer_share_.resize(0);
@@ -549,9 +554,7 @@ private:
     // operation under way still uses go with the session, when it ends.
     void close() {
         phase_ = Phase::closing;
-        room_.done();
-        body_.release();
-        header_share_.resize(0);
+        let_request_go();
         answer_share_.resize(0);
         read_share_.resize(0);
         beast::error_code ignored;

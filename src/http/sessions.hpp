@@ -3,7 +3,6 @@
 // connections of one server share. Internal to src/http.
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -25,7 +24,8 @@
 namespace vorak::http::detail {
 
 // What every connection of one server shares; nothing in it is locked on a
-// request's way but the worker pool's queue.
+// request's way but the worker pool's queue (a loop's ledger is locked as a
+// connection opens and ends, and while it sweeps).
 class ServerContext {
 public:
     ServerContext(std::shared_ptr<const Router> router, std::shared_ptr<WorkerPool> pool, Timeouts timeouts,
