@@ -599,7 +599,7 @@ private:
     ReadBuffer buffer_;
     std::shared_ptr<const ServerContext> context_;
     Ledger* ledger_;
-    Account account_;
+    MemoryAccount account_;
     Share read_share_;    // the read buffer's capacity
     Share header_share_;  // the request's header fields, until it is answered
     Share answer_share_;  // the answer, until it is sent

@@ -76,7 +76,7 @@ constexpr std::size_t kConnectionAnswerBytes = 256 * 1024;
 void* charged_malloc(std::size_t size, void* account) {
     void* block = std::malloc(size);
     if (block == nullptr) return nullptr;
-    if (!static_cast<Account*>(account)->charge(malloc_usable_size(block), true)) {
+    if (!static_cast<MemoryAccount*>(account)->charge(malloc_usable_size(block), true)) {
         std::free(block);
         return nullptr;
     }
@@ -85,7 +85,7 @@ void* charged_malloc(std::size_t size, void* account) {
 
 void charged_free(void* block, void* account) {
     if (block == nullptr) return;
-    static_cast<Account*>(account)->release(malloc_usable_size(block));
+    static_cast<MemoryAccount*>(account)->release(malloc_usable_size(block));
     std::free(block);
 }
 
@@ -118,7 +118,7 @@ constexpr std::int32_t kStreamWindow = 16 * 1024;
 constexpr std::int32_t kConnectionWindow = 16 * 1024 * 1024;
 
 struct Stream {
-    explicit Stream(Account& account) : itself(account), body(account), headers(account), answer(account) {}
+    explicit Stream(MemoryAccount& account) : itself(account), body(account), headers(account), answer(account) {}
 
     Share itself;  // the stream's own record, while it is open
     Clock::time_point began;
@@ -778,7 +778,7 @@ private:
     asio::steady_timer timer_;
     std::shared_ptr<const ServerContext> context_;
     Ledger* ledger_;
-    Account account_;  // before the session, whose allocations it counts
+    MemoryAccount account_;  // before the session, whose allocations it counts
     RoomWait room_;
     nghttp2_session* session_ = nullptr;
     std::map<std::int32_t, Stream> streams_;

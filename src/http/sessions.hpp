@@ -16,7 +16,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 
-#include "http/account.hpp"
+#include "http/memory_account.hpp"
 #include "http/limits.hpp"
 #include "http/router.hpp"
 #include "http/worker_pool.hpp"
@@ -140,7 +140,7 @@ class BodyBuffer {
 public:
     enum class Added { kept, dropped, busy };
 
-    explicit BodyBuffer(Account& account) noexcept : share_(account) {}
+    explicit BodyBuffer(MemoryAccount& account) noexcept : share_(account) {}
 
     // The body will be no longer than `length` (a declared length), so its
     // room never grows past it.

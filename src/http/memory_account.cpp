@@ -1,4 +1,4 @@
-#include "http/account.hpp"
+#include "http/memory_account.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -25,7 +25,7 @@ void ServerBudget::give_back(std::size_t n) noexcept {
     if (n != 0) held_.fetch_sub(n);
 }
 
-bool Account::charge(std::size_t n, bool overdraft) noexcept {
+bool MemoryAccount::charge(std::size_t n, bool overdraft) noexcept {
     if (!within_cap(n)) return false;
     const std::size_t more = beyond_allowance(held_ + n) - charged();
     if (!budget_->take(more, overdraft)) return false;
@@ -33,7 +33,7 @@ bool Account::charge(std::size_t n, bool overdraft) noexcept {
     return true;
 }
 
-void Account::release(std::size_t n) noexcept {
+void MemoryAccount::release(std::size_t n) noexcept {
     n = std::min(n, held_);
     const std::size_t before = charged();
     held_ -= n;

@@ -1,7 +1,7 @@
 #pragma once
-// What a connection holds on its client's behalf, charged to the
-// connection's account as it is taken and given back as it is freed, and
-// the shedding of stalled holders when the server's budget is full.
+// The memory a connection holds on its client's behalf, charged to the
+// connection's memory account as it is taken and given back as it is freed,
+// and the shedding of stalled holders when the server's budget is full.
 // Internal to src/http.
 
 #include <atomic>
@@ -52,13 +52,13 @@ private:
 // cap; what passes its allowance (the few KiB every connection has, which
 // the server's memory bound allows for) is taken from the server's budget.
 // Used on the connection's own loop only.
-class Account {
+class MemoryAccount {
 public:
-    Account(ServerBudget& budget, std::size_t cap, std::size_t allowance) noexcept
+    MemoryAccount(ServerBudget& budget, std::size_t cap, std::size_t allowance) noexcept
         : budget_(&budget), cap_(cap), allowance_(allowance) {}
-    Account(const Account&) = delete;
-    Account& operator=(const Account&) = delete;
-    ~Account() { release(held_); }
+    MemoryAccount(const MemoryAccount&) = delete;
+    MemoryAccount& operator=(const MemoryAccount&) = delete;
+    ~MemoryAccount() { release(held_); }
 
     // Takes `n` bytes; false, with nothing taken, when the cap or the
     // server's budget (with `overdraft`, its overdraft) cannot give them.
@@ -82,7 +82,7 @@ private:
 // back as it shrinks and when it goes.
 class Share {
 public:
-    explicit Share(Account& account) noexcept : account_(&account) {}
+    explicit Share(MemoryAccount& account) noexcept : account_(&account) {}
     Share(const Share&) = delete;
     Share& operator=(const Share&) = delete;
     ~Share() { resize(0); }
@@ -93,7 +93,7 @@ public:
     std::size_t size() const noexcept { return held_; }
 
 private:
-    Account* account_;
+    MemoryAccount* account_;
     std::size_t held_ = 0;
 };
 
