@@ -27,17 +27,33 @@ void ServerBudget::give_back(std::size_t n) noexcept {
 
 bool MemoryAccount::charge(std::size_t n, bool overdraft) noexcept {
     if (!within_cap(n)) return false;
-    const std::size_t more = beyond_allowance(held_ + n) - charged();
-    if (!budget_->take(more, overdraft)) return false;
+    const std::size_t needed = beyond_allowance(held_ + n);
+    if (needed > taken_) {
+        // A whole step when the budget has it, else just what is needed.
+        const std::size_t more = needed - taken_;
+        const std::size_t step = (more + kBudgetStep - 1) / kBudgetStep * kBudgetStep;
+        if (overdraft && budget_->take(step, overdraft)) {
+            taken_ += step;
+        } else if (budget_->take(more, overdraft)) {
+            taken_ += more;
+        } else {
+            return false;
+        }
+    }
     held_ += n;
     return true;
 }
 
 void MemoryAccount::release(std::size_t n) noexcept {
-    n = std::min(n, held_);
-    const std::size_t before = charged();
-    held_ -= n;
-    budget_->give_back(before - charged());
+    held_ -= std::min(n, held_);
+    // Within its allowance it keeps nothing of the budget; beyond, at most
+    // a step it has not used.
+    const std::size_t needed = beyond_allowance(held_);
+    const std::size_t keep = needed == 0 ? 0 : needed + kBudgetStep;
+    if (taken_ > keep) {
+        budget_->give_back(taken_ - keep);
+        taken_ = keep;
+    }
 }
 
 bool Share::resize(std::size_t n, bool overdraft) noexcept {

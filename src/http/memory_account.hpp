@@ -51,14 +51,19 @@ private:
 // One connection's account: everything it holds counts in it, up to its
 // cap; what passes its allowance (the few KiB every connection has, which
 // the server's memory bound allows for) is taken from the server's budget.
-// Used on the connection's own loop only.
+// The budget is shared by every loop, so the account takes from it a step
+// at a time and keeps what it has not used yet, as long as it holds more
+// than its allowance. Used on the connection's own loop only.
 class MemoryAccount {
 public:
+    // What the account takes from the budget at once, and keeps unused.
+    static constexpr std::size_t kBudgetStep = 4 * 1024;
+
     MemoryAccount(ServerBudget& budget, std::size_t cap, std::size_t allowance) noexcept
         : budget_(&budget), cap_(cap), allowance_(allowance) {}
     MemoryAccount(const MemoryAccount&) = delete;
     MemoryAccount& operator=(const MemoryAccount&) = delete;
-    ~MemoryAccount() { release(held_); }
+    ~MemoryAccount() { budget_->give_back(taken_); }
 
     // Takes `n` bytes; false, with nothing taken, when the cap or the
     // server's budget (with `overdraft`, its overdraft) cannot give them.
@@ -66,8 +71,9 @@ public:
     void release(std::size_t n) noexcept;
 
     std::size_t held() const noexcept { return held_; }
-    // What it takes from the server's budget.
-    std::size_t charged() const noexcept { return beyond_allowance(held_); }
+    // What it takes from the server's budget, and would give back.
+    std::size_t charged() const noexcept { return taken_; }
+
 private:
     bool within_cap(std::size_t n) const noexcept { return n <= cap_ - held_; }
     std::size_t beyond_allowance(std::size_t n) const noexcept { return n > allowance_ ? n - allowance_ : 0; }
@@ -76,6 +82,7 @@ private:
     std::size_t cap_;
     std::size_t allowance_;
     std::size_t held_ = 0;
+    std::size_t taken_ = 0;  // from the budget: what it holds beyond its allowance, and at most a step more
 };
 
 // Bytes of an account held for one thing (a buffer, a header list), handed
