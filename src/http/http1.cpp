@@ -121,6 +121,14 @@ bool has_obs_fold(std::string_view block) {
     return false;
 }
 
+// The header fields of a whole block: its lines, but the request line and
+// the empty line that ends it.
+std::size_t field_count(std::string_view block) {
+    std::size_t lines = 0;
+    for (auto at = block.find("\r\n"); at != std::string_view::npos; at = block.find("\r\n", at + 2)) ++lines;
+    return lines > 2 ? lines - 2 : 0;
+}
+
 bool is_scheme(std::string_view text) {
     if (text.empty() || !std::isalpha(static_cast<unsigned char>(text.front()))) return false;
     return std::all_of(text.begin(), text.end(), [](char c) {
@@ -299,10 +307,13 @@ private:
         }
         const std::string_view block = seen.substr(0, scan.at);
         if (has_obs_fold(block)) return refuse(400);
-        // The parsed fields, and the request's copy of them, hold about as
-        // much as the block.
-        if (!header_share_.resize(block.size())) {
-            return wait_for_room(block.size(), [self = shared_from_this()] { self->parse_header(); });
+        const std::size_t fields = field_count(block);
+        if (fields > kMaxHeaderFields) return refuse(431);
+        // The parsed fields, and the request's copy of them: about the
+        // block's bytes, and a record for each field.
+        const std::size_t held = block.size() + fields * kFieldRecordBytes;
+        if (!header_share_.resize(held)) {
+            return wait_for_room(held, [self = shared_from_this()] { self->parse_header(); });
         }
         room_.done();
         empty_line_skipped_ = false;

@@ -32,6 +32,7 @@
 #include <nghttp2/nghttp2.h>
 
 #include "http/body.hpp"
+#include "http/http2_limits.hpp"
 #include "http/pages.hpp"
 #include "http/sessions.hpp"
 
@@ -66,8 +67,6 @@ constexpr std::size_t kAccountAllowance = 32 * 1024;
 // The header lists of one connection's open streams; a stream whose list
 // does not fit is refused.
 constexpr std::size_t kConnectionHeaderBytes = 64 * 1024;
-// What a header field holds beyond its name and value.
-constexpr std::size_t kFieldOverhead = 64;
 // Unsent answers of one connection past which it gets no new stream.
 constexpr std::size_t kConnectionAnswerBytes = 256 * 1024;
 
@@ -128,6 +127,7 @@ struct Stream {
     Share headers;  // its header list, until answered
     Share answer;   // its answer, until sent
     std::size_t header_bytes = 0;
+    std::size_t header_fields = 0;  // but the pseudo-header fields
     std::size_t received = 0;  // body bytes, kept or dropped
     std::size_t kept = 0;      // body bytes held for the handler, until answered
     std::optional<std::size_t> declared;
@@ -198,6 +198,7 @@ public:
     void start(const std::string& buffered) {
         nghttp2_session_callbacks* callbacks = nullptr;
         nghttp2_session_callbacks_new(&callbacks);
+        nghttp2_session_callbacks_set_on_begin_frame_callback(callbacks, &Http2Session::on_begin_frame);
         nghttp2_session_callbacks_set_on_begin_headers_callback(callbacks, &Http2Session::on_begin_headers);
         nghttp2_session_callbacks_set_on_header_callback(callbacks, &Http2Session::on_header);
         nghttp2_session_callbacks_set_on_data_chunk_recv_callback(callbacks, &Http2Session::on_data_chunk);
@@ -210,6 +211,7 @@ public:
         nghttp2_option_set_no_auto_window_update(options, 1);
         // A closed stream is forgotten at once (no priority tree to keep).
         nghttp2_option_set_no_closed_streams(options, 1);
+        nghttp2_option_set_stream_reset_rate_limit(options, kMaxConcurrentStreams, kClientResetsPerSecond);
         nghttp2_mem memory{&account_, &charged_malloc, &charged_free, &charged_calloc, &charged_realloc};
         const int rv = nghttp2_session_server_new3(&session_, callbacks, this, options, &memory);
         nghttp2_option_del(options);
@@ -220,8 +222,11 @@ public:
             {NGHTTP2_SETTINGS_MAX_CONCURRENT_STREAMS, kMaxConcurrentStreams},
             {NGHTTP2_SETTINGS_MAX_HEADER_LIST_SIZE, static_cast<std::uint32_t>(kMaxHeaderBytes)},
             {NGHTTP2_SETTINGS_INITIAL_WINDOW_SIZE, static_cast<std::uint32_t>(kStreamWindow)},
+            // Streams are served as they come; a priority tree would only
+            // be work to keep.
+            {NGHTTP2_SETTINGS_NO_RFC7540_PRIORITIES, 1},
         };
-        nghttp2_submit_settings(session_, NGHTTP2_FLAG_NONE, settings, 3);
+        nghttp2_submit_settings(session_, NGHTTP2_FLAG_NONE, settings, std::size(settings));
         receive(reinterpret_cast<const std::uint8_t*>(buffered.data()), buffered.size());
         go_on();
     }
@@ -236,18 +241,28 @@ private:
         return found == streams_.end() ? nullptr : &found->second;
     }
 
-    static int on_begin_headers(nghttp2_session* session, const nghttp2_frame* frame, void* user_data) {
-        if (frame->hd.type != NGHTTP2_HEADERS || frame->headers.cat != NGHTTP2_HCAT_REQUEST) return 0;
+    // The small frames a client sends are counted here, before the
+    // library does any work for them (DATA frames, for which this is not
+    // called, as they end).
+    static int on_begin_frame(nghttp2_session*, const nghttp2_frame_hd* hd, void* user_data) {
         auto& self = self_of(user_data);
+        return self.limits_.frame(*hd, self.last_activity_) ? 0 : self.calm_down();
+    }
+
+    static int on_begin_headers(nghttp2_session* session, const nghttp2_frame* frame, void* user_data) {
+        auto& self = self_of(user_data);
+        self.limits_.begin_block();
+        if (frame->hd.type != NGHTTP2_HEADERS || frame->headers.cat != NGHTTP2_HCAT_REQUEST) return 0;
         const bool has_body = (frame->hd.flags & NGHTTP2_FLAG_END_STREAM) == 0;
         // Refused: a stream whose body the connection cannot hold as far as
         // its window goes, or any stream while the connection's header
         // lists or unsent answers are at their share (until its client
         // reads them).
+        const bool lists_full = self.header_bytes_ >= kConnectionHeaderBytes;
         if ((has_body && self.committed() + self.window_left(frame->hd.stream_id) > self.context_->budgets().connection) ||
-            self.header_bytes_ >= kConnectionHeaderBytes || self.answer_bytes_ >= kConnectionAnswerBytes) {
+            lists_full || self.answer_bytes_ >= kConnectionAnswerBytes) {
             nghttp2_submit_rst_stream(session, NGHTTP2_FLAG_NONE, frame->hd.stream_id, NGHTTP2_REFUSED_STREAM);
-            return 0;
+            return lists_full ? self.header_refused() : 0;
         }
         auto& stream = self.streams_.try_emplace(frame->hd.stream_id, self.account_).first->second;
         if (!stream.itself.resize(kStreamBytes)) {
@@ -261,29 +276,34 @@ private:
 
     static int on_header(nghttp2_session*, const nghttp2_frame* frame, const std::uint8_t* name, std::size_t namelen,
                          const std::uint8_t* value, std::size_t valuelen, std::uint8_t, void* user_data) {
-        if (frame->hd.type != NGHTTP2_HEADERS || frame->headers.cat != NGHTTP2_HCAT_REQUEST) return 0;
         auto& self = self_of(user_data);
+        // Every field of a block is decoded, whatever its stream: a block
+        // far longer than any list is the end of the connection.
+        if (!self.limits_.field()) return self.calm_down();
+        if (frame->hd.type != NGHTTP2_HEADERS || frame->headers.cat != NGHTTP2_HCAT_REQUEST) return 0;
         Stream* stream = self.stream(frame->hd.stream_id);
         if (stream == nullptr || stream->headers_too_large || stream->refused) return 0;
+        const std::string_view n(reinterpret_cast<const char*>(name), namelen);
+        const bool pseudo = !n.empty() && n.front() == ':';
         stream->header_bytes += namelen + valuelen;
-        if (stream->header_bytes > kMaxHeaderBytes) {
+        if (!pseudo) ++stream->header_fields;
+        if (stream->header_bytes > kMaxHeaderBytes || stream->header_fields > kMaxHeaderFields) {
             stream->headers_too_large = true;
             self.forget_headers(*stream);
-            return 0;
+            return self.header_refused();
         }
-        if (!self.hold_header(*stream, namelen + valuelen + kFieldOverhead)) {
+        if (!self.hold_header(*stream, namelen + valuelen + kFieldRecordBytes)) {
             self.forget_headers(*stream);
             stream->refused = stream->dispatched = true;
             nghttp2_submit_rst_stream(self.session_, NGHTTP2_FLAG_NONE, frame->hd.stream_id, NGHTTP2_REFUSED_STREAM);
-            return 0;
+            return self.header_refused();
         }
-        const std::string_view n(reinterpret_cast<const char*>(name), namelen);
         std::string v(reinterpret_cast<const char*>(value), valuelen);
         if (n == ":method") {
             stream->request.method = std::move(v);
         } else if (n == ":path") {
             stream->request.path = v.substr(0, v.find('?'));
-        } else if (!n.empty() && n.front() != ':') {
+        } else if (!pseudo) {
             stream->request.headers.push_back({std::string(n), std::move(v)});
         }
         return 0;
@@ -305,6 +325,16 @@ private:
         header_bytes_ -= stream.headers.size();
         stream.headers.resize(0);
         std::vector<Header>().swap(stream.request.headers);
+    }
+
+    // A stream refused for its header list; the answer of a callback.
+    int header_refused() { return limits_.header_refused(last_activity_) ? 0 : calm_down(); }
+
+    // The connection ends: GOAWAY (ENHANCE_YOUR_CALM) goes out, and nothing
+    // more of its input is decoded. The answer of the callback that ends it.
+    int calm_down() {
+        nghttp2_session_terminate_session(session_, NGHTTP2_ENHANCE_YOUR_CALM);
+        return NGHTTP2_ERR_CALLBACK_FAILURE;
     }
 
     static int on_data_chunk(nghttp2_session*, std::uint8_t, std::int32_t id, const std::uint8_t* data, std::size_t len,
@@ -381,9 +411,12 @@ private:
             return 0;
         }
         if (frame->hd.type != NGHTTP2_HEADERS && frame->hd.type != NGHTTP2_DATA) return 0;
+        if (frame->hd.type == NGHTTP2_DATA && !self.limits_.frame(frame->hd, self.last_activity_)) return self.calm_down();
         const bool ends_request = (frame->hd.flags & NGHTTP2_FLAG_END_STREAM) != 0;
         if (ends_request) {
-            self.dispatch(frame->hd.stream_id);
+            // Dispatched once the input read is decoded, so that a stream
+            // its client resets at once is never worked on.
+            self.complete_.push_back(frame->hd.stream_id);
         } else if (frame->hd.type == NGHTTP2_HEADERS && frame->headers.cat == NGHTTP2_HCAT_REQUEST) {
             self.begin_body(frame->hd.stream_id);
         }
@@ -644,7 +677,8 @@ private:
     void receive(const std::uint8_t* data, std::size_t size) {
         last_activity_ = Clock::now();
         const auto used = nghttp2_session_mem_recv(session_, data, size);
-        if (used < 0) return close();
+        if (used < 0) return end_input();
+        dispatch_complete();
         if (paused_) {
             unprocessed_ = {paused_->id, data + used, size - static_cast<std::size_t>(used)};
             if (!room_.wait(socket_.get_executor(), paused_->size, [self = shared_from_this()] { self->resume(); })) {
@@ -658,9 +692,24 @@ private:
         grant_windows();
     }
 
+    void dispatch_complete() {
+        for (const std::int32_t id : complete_) dispatch(id);
+        complete_.clear();
+    }
+
+    // Input the session will not take (a protocol error, or a client that
+    // asks too much work): nothing more is read, and the connection closes
+    // once what the session has queued (its GOAWAY) is sent.
+    void end_input() {
+        input_ended_ = true;
+        complete_.clear();
+        send_pending();
+        if (!closed_ && !writing_) close();
+    }
+
     // After input: what it produced goes out, and the next input is read.
     void go_on() {
-        if (closed_) return;
+        if (closed_ || input_ended_) return;
         send_pending();
         arm_timer();
         if (!closed_ && !paused_) read();
@@ -716,6 +765,7 @@ private:
             if (ec) return self->close();
             self->last_activity_ = self->last_progress_ = Clock::now();
             self->send_pending();
+            if (self->input_ended_ && !self->writing_) return self->close();
             self->arm_timer();
         });
     }
@@ -782,6 +832,9 @@ private:
     RoomWait room_;
     nghttp2_session* session_ = nullptr;
     std::map<std::int32_t, Stream> streams_;
+    std::vector<std::int32_t> complete_;  // requests the input read completed, to dispatch
+    Http2InputLimits limits_;
+    bool input_ended_ = false;
     std::size_t header_bytes_ = 0;  // of the open streams' header lists
     std::size_t answer_bytes_ = 0;  // of the answers not yet sent
     std::optional<Chunk> paused_;   // the body bytes that stopped the input

@@ -18,6 +18,11 @@ inline constexpr std::size_t kMaxDrainedBodyBytes = 4 * 1024 * 1024;
 // Request line and headers of HTTP/1.1, header block of one HTTP/2 stream.
 inline constexpr std::size_t kMaxHeaderBytes = 16 * 1024;
 
+// Header fields of one request, the request line and HTTP/2's pseudo-header
+// fields aside (431 beyond): each costs parsing and a record of its own,
+// however short it is.
+inline constexpr std::size_t kMaxHeaderFields = 100;
+
 // A request whose headers and body have not all arrived by then is dropped.
 inline constexpr std::chrono::seconds kRequestTimeout{30};
 

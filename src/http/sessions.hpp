@@ -23,6 +23,9 @@
 
 namespace vorak::http::detail {
 
+// What the record of a header field holds beyond its name and value.
+inline constexpr std::size_t kFieldRecordBytes = 64;
+
 // What every connection of one server shares; nothing in it is locked on a
 // request's way but the worker pool's queue (a loop's ledger is locked as a
 // connection opens and ends, and while it sweeps).

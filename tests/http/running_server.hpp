@@ -73,6 +73,15 @@ public:
         }
     }
 
+    // What comes next; empty once the peer has closed (or stayed silent
+    // past the receive time-out).
+    std::string read_some() {
+        char chunk[65536];
+        boost::system::error_code ec;
+        const std::size_t n = socket_.read_some(boost::asio::buffer(chunk), ec);
+        return ec ? std::string() : std::string(chunk, n);
+    }
+
     std::string read_exactly(std::size_t n) {
         std::string data(n, '\0');
         boost::asio::read(socket_, boost::asio::buffer(data));
