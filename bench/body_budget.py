@@ -4,7 +4,8 @@
 
     h1-chunked COUNT                 chunked POSTs sending 64 KiB chunks up to
                                      2 MiB - 1 bytes each, never finished
-    h1-declared COUNT LENGTH SEND    POSTs declaring LENGTH, sending SEND bytes
+    h1-declared COUNT LENGTH SEND    POSTs declaring LENGTH, sending SEND bytes;
+                                     ready once answered when SEND is LENGTH
     h1-chunked-headers COUNT         chunked POSTs sending their headers only
     h1-header-block COUNT SIZE       a request line and header lines of SIZE
                                      bytes, never the empty line ending them
@@ -36,6 +37,8 @@
     h1-predict COUNT KEY SIZE        POST /predict of sharpe_ratio as the
                                      bearer KEY, a body of SIZE bytes of
                                      {"close":...} rows; ready once answered
+                                     (or after 120 s), however long the
+                                     server is silent
     h2-hpack-refs COUNT STREAMS REFS HTTP/2 connections that put the field
                                      `a:` into the server's HPACK table once,
                                      then send STREAMS header blocks of POST
@@ -765,16 +768,20 @@ def run(conns, until):
 
 def main():
     started = time.monotonic()
-    conns, finishing, longest = [], False, LONGEST
+    conns, finishing, longest, stall = [], False, LONGEST, STALL
     for load, args in loads():
         conns += build(load, args)
-        finishing = finishing or (load == "h2-upload" and args[4] == "finish") or load == "h1-predict"
+        # Requests sent whole wait for their answers.
+        whole = (load == "h2-upload" and args[4] == "finish") or (load == "h1-declared" and args[1] == args[2])
+        finishing = finishing or whole or load == "h1-predict"
         if load == "h1-predict" or conns and isinstance(conns[-1], Flood):
             longest = FLOOD_LONGEST
+        if load == "h1-predict":  # the server may think over the rows for a while before it answers
+            stall = FLOOD_LONGEST
     print(f"opened after {time.monotonic() - started:.2f} s", flush=True)
 
     def ready(now, last_progress):
-        if now - started > longest or now - last_progress > STALL:
+        if now - started > longest or now - last_progress > stall:
             return True
         if finishing:
             return all(c.closed or c.answered() for c in conns)

@@ -612,9 +612,11 @@ slowest_figures() {  # bound kinds...
     shift
     for kind in "$@"; do
         read -r asked usual slowest otherwise <"$work/kept.$kind"
-        [ "$usual" = "$asked" ] || slowest="got ${otherwise%% *}"
-        figure "  $(what_is_asked "$kind"), slowest of $asked" "$slowest" "$bound" s at_most
-        [ "$usual" = "$asked" ] || echo "     answered otherwise: $(otherwise_answered "$kind")"
+        shown=$slowest
+        [ "$usual" = "$asked" ] || shown="got ${otherwise%% *}"
+        figure "  $(what_is_asked "$kind"), slowest of $asked" "$shown" "$bound" s at_most
+        [ "$usual" = "$asked" ] ||
+            echo "     answered otherwise: $(otherwise_answered "$kind"); the slowest answered 200: $slowest s"
     done
 }
 
@@ -687,6 +689,8 @@ if runs 11; then
     for flood in empty-data padded-data continuation priority window-update; do
         measured_load "" "h2-$flood" "$frame_floods" "$flood_bytes"
         reference_line "$(what_floods "$flood")"
+        cut=$(sed -n 's/^connections cut short: //p' "$work/load.out")
+        [ -z "$cut" ] || echo "   ($cut connections closed by the server before all was sent: what the kernel took counts as sent)"
         cost=$(per_mb "$used" "$sent")
         figure "  x the cost per MB of h2c bodies" \
             "$(awk -v c="$cost" -v b="$body_cost" 'BEGIN { if (c ~ /^[0-9.]+$/ && b > 0) printf "%.2f", c / b; else print "none" }')" \
