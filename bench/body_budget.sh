@@ -106,8 +106,8 @@
 # FRAME_FLOODS (1000), FLOOD_BYTES (524288), BODY_REFERENCE (1000),
 # HANDLER_ROWS ("300 1000"), SMALL_WINDOWS (1000), SMALL_WINDOW_STREAMS (128),
 # FILLS (3), FILL_HOLD (5), WAIT (10: the seconds an h2load run may take),
-# LOADS (the numbers of the loads to run; all by default), SERVER_CPUS and LOAD_CPUS (taskset lists; default the two halves of the
-# processors).
+# LOADS (the numbers of the loads to run; all by default), SERVER_CPUS and
+# LOAD_CPUS (taskset lists; default the two halves of the processors).
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
