@@ -4,7 +4,8 @@
 
     h1-chunked COUNT                 chunked POSTs sending 64 KiB chunks up to
                                      2 MiB - 1 bytes each, never finished
-    h1-declared COUNT LENGTH SEND    POSTs declaring LENGTH, sending SEND bytes
+    h1-declared COUNT LENGTH SEND    POSTs declaring LENGTH, sending SEND bytes;
+                                     ready once answered when SEND is LENGTH
     h1-chunked-headers COUNT         chunked POSTs sending their headers only
     h1-header-block COUNT SIZE       a request line and header lines of SIZE
                                      bytes, never the empty line ending them
@@ -29,15 +30,45 @@
                                      the payload goes out in a write of its
                                      own once the server has read the frame's
                                      header
-    h2-window0 COUNT STREAMS         HTTP/2 connections announcing an initial
-                                     window of 0 that ask GET /catalog STREAMS
-                                     times and never open a window
+    h2-window0 COUNT STREAMS [WINDOW]
+                                     HTTP/2 connections announcing an initial
+                                     window of WINDOW (0) that ask GET /catalog
+                                     STREAMS times and never open a window
+    h1-predict COUNT KEY SIZE        POST /predict of sharpe_ratio as the
+                                     bearer KEY, a body of SIZE bytes of
+                                     {"close":...} rows; ready once answered
+                                     (or after 120 s), however long the
+                                     server is silent
+    h2-hpack-refs COUNT STREAMS REFS HTTP/2 connections that put the field
+                                     `a:` into the server's HPACK table once,
+                                     then send STREAMS header blocks of POST
+                                     /auth/register (content-length 100, no
+                                     END_STREAM), each naming that entry REFS
+                                     times by one byte
+    h2-rapid-reset COUNT STREAMS     GET /catalog streams, each reset
+                                     (CANCEL) right after its HEADERS
+    h2-empty-data COUNT BYTES        empty DATA frames on an open POST stream
+    h2-padded-data COUNT BYTES       DATA frames of 1 byte and 255 of padding
+                                     on an open POST stream, flow control
+                                     obeyed
+    h2-continuation COUNT BYTES      POST streams whose header blocks (a
+                                     4,000-byte header) go in 1-byte
+                                     CONTINUATION fragments
+    h2-priority COUNT BYTES          PRIORITY frames that keep reshuffling 100
+                                     idle streams, beside an open POST stream
+    h2-window-update COUNT BYTES     WINDOW_UPDATE frames of increment 1 on
+                                     the connection and an open POST stream
+                                     in turn
+The frame floods (h2-hpack-refs to h2-window-update) write their frames as
+fast as the sockets take them, BYTES (or what the streams make) a
+connection, from one copy shared by all connections.
 
 Every load opens its connections, sends what it can, prints "ready" once
 nothing moves any more (all sent, over HTTP/2 once the server's settings
 are in, or the server takes no more for a second) with how long ago its
 last byte went out, then keeps the connections as they are until standard
-input closes, and prints what became of them as "name value" lines. The
+input closes, and prints what became of them as "name value" lines, with
+the bytes it sent. The
 HTTP/2 loads acknowledge the server's settings and answer its pings
 throughout. Loads joined by `+` run side by side, their connections opened
 in that order. The bodies are `{"email":"a@b","name":"xxx..."}` sent to
@@ -55,6 +86,7 @@ PORT = int(sys.argv[1])
 
 STALL = 1.0        # seconds without progress that make a load "ready"
 LONGEST = 20.0     # seconds a load may take to get ready (below the request time-out)
+FLOOD_LONGEST = 120.0  # the same for the floods and the model requests, which the server may be slow to take
 
 
 BODIES = {}
@@ -88,18 +120,56 @@ def receive(sock):
         return b""
 
 
-class H1:
+class Connection:
+    """A load's connection: what its socket brings goes to on_data(), and
+    a closed socket makes it lost()."""
+
+    def lost(self):
+        self.closed = True
+
+    def on_read(self, now):
+        data = receive(self.sock)
+        if data is None:
+            return 0
+        if not data:
+            self.lost()
+            return 1
+        self.on_data(data, now)
+        return len(data)
+
+
+def take_frames(inbox):
+    """The whole HTTP/2 frames at the start of `inbox`, taken out of it, as
+    (kind, flags, stream, payload); DATA payloads are left out, as nothing
+    reads them."""
+    frames, at = [], 0
+    while len(inbox) - at >= 9:
+        length = int.from_bytes(inbox[at:at + 3], "big")
+        if len(inbox) - at < 9 + length:
+            break
+        kind, flags = inbox[at + 3], inbox[at + 4]
+        ident = int.from_bytes(inbox[at + 5:at + 9], "big") & 0x7fffffff
+        frames.append((kind, flags, ident, bytes(inbox[at + 9:at + 9 + length]) if kind != DATA else b""))
+        at += 9 + length
+    del inbox[:at]
+    return frames
+
+
+class H1(Connection):
     """One HTTP/1.1 request: its bytes go out as the socket takes them."""
 
     def __init__(self, sock, pieces):
         self.sock, self.pieces, self.offset = sock, [memoryview(p) for p in pieces], 0
-        self.answer, self.closed = b"", False
+        self.answer, self.closed, self.sent = b"", False, 0
 
     def wants_write(self):
         return not self.closed and bool(self.pieces)
 
     def settled(self):
         return True
+
+    def answered(self):
+        return bool(self.answer)
 
     def on_write(self, now):
         # A piece at a time, so that all connections send side by side.
@@ -114,22 +184,16 @@ class H1:
                 self.closed = True
                 return 0
             moved += n
+            self.sent += n
             self.offset += n
             if self.offset == len(piece):
                 self.pieces.pop(0)
                 self.offset = 0
         return moved
 
-    def on_read(self, now):
-        data = receive(self.sock)
-        if data is None:
-            return 0
-        if not data:
-            self.closed = True
-            return 1
+    def on_data(self, data, now):
         if len(self.answer) < 64:
             self.answer += data[:64]
-        return len(data)
 
     def report(self, out):
         outcome = "answered " + self.answer.split(b" ")[1].decode() if self.answer.startswith(b"HTTP/1.1 ") else "no answer"
@@ -249,7 +313,7 @@ class Stream:
         return len(self.body) - self.sent
 
 
-class H2:
+class H2(Connection):
     """One HTTP/2 connection with its streams: each sends the header block
     `block(n)` (n counting from 0), then `body` as the windows let it, and
     ends there when `finish`. `window` is the one announced for the
@@ -258,7 +322,7 @@ class H2:
     before."""
 
     def __init__(self, sock, streams, block, body, finish, window=(1 << 31) - 1, later=()):
-        self.sock, self.closed, self.inbox = sock, False, bytearray()
+        self.sock, self.closed, self.inbox, self.sent = sock, False, bytearray(), 0
         self.out = bytearray(PREFACE)
         # No dynamic header table, so that the answers' statuses read plainly.
         self.out += frame(SETTINGS, 0, 0, struct.pack(">HI", 1, 0) + struct.pack(">HI", 4, window))
@@ -286,6 +350,9 @@ class H2:
         """Whether the server has spoken: until its settings arrive, a
         connection with nothing to send is not done but waits for them."""
         return self.settings_seen and not self.later
+
+    def answered(self):
+        return all(s.done for s in self.streams.values())
 
     def on_write(self, now):
         moved = 0
@@ -320,6 +387,7 @@ class H2:
             self.lost()
             return 0
         del self.out[:n]
+        self.sent += n
         return n
 
     def reply(self, data):
@@ -342,24 +410,10 @@ class H2:
             if stream.outcome is None:
                 stream.outcome = "connection closed"
 
-    def on_read(self, now):
-        data = receive(self.sock)
-        if data is None:
-            return 0
-        if not data:
-            self.lost()
-            return 1
+    def on_data(self, data, now):
         self.inbox += data
-        while len(self.inbox) >= 9:
-            length = int.from_bytes(self.inbox[:3], "big")
-            if len(self.inbox) < 9 + length:
-                break
-            kind, flags = self.inbox[3], self.inbox[4]
-            ident = int.from_bytes(self.inbox[5:9], "big") & 0x7fffffff
-            payload = bytes(self.inbox[9:9 + length])
-            del self.inbox[:9 + length]
+        for kind, flags, ident, payload in take_frames(self.inbox):
             self.on_frame(kind, flags, ident, payload, now)
-        return len(data)
 
     def on_frame(self, kind, flags, ident, payload, now):
         stream = self.streams.get(ident)
@@ -416,6 +470,164 @@ class H2:
         out["connections still open"] = out.get("connections still open", 0) + (0 if self.closed else 1)
 
 
+PRIORITY, CONTINUATION, PADDED, CANCEL = 2, 9, 0x8, 8
+PIECE = 1 << 18  # the most a flood hands its socket in one write
+ERRORS = {0: "NO_ERROR", 1: "PROTOCOL_ERROR", 2: "INTERNAL_ERROR", 3: "FLOW_CONTROL_ERROR", 5: "STREAM_CLOSED",
+          6: "FRAME_SIZE_ERROR", 7: "REFUSED_STREAM", 8: "CANCEL", 9: "COMPRESSION_ERROR", 11: "ENHANCE_YOUR_CALM"}
+
+
+class Flood(Connection):
+    """One HTTP/2 connection that writes `head` (its own frames) and then
+    `body` (shared by all connections) as fast as the socket takes them.
+    `body` is a run of units of `unit` bytes, each whole frames, so that
+    the answers to the server's settings and pings can go out between two
+    units. A unit takes `cost` bytes of the windows (its DATA payloads);
+    with a cost, no more goes out than the windows let."""
+
+    def __init__(self, sock, head, body, unit, cost=0):
+        self.sock, self.closed, self.inbox, self.sent = sock, False, bytearray(), 0
+        # No dynamic header table, so that the answers' statuses read plainly.
+        self.out = bytearray(PREFACE) + frame(SETTINGS, 0, 0, struct.pack(">HI", 1, 0)) + head
+        self.body, self.unit, self.cost, self.at = body, max(1, unit), cost, 0
+        # The windows the server grants, the connection's and stream 1's,
+        # and how far into the body they have been charged.
+        self.send_window = self.stream_window = self.initial = 65535
+        self.granted = 0
+        self.settings_seen, self.holding = False, False
+        self.seen = {}
+
+    def grant(self):
+        """How far into the body may go out now."""
+        if not self.cost:
+            return len(self.body)
+        units = max(0, min(self.send_window, self.stream_window)) // self.cost
+        end = min(len(self.body), self.granted + units * self.unit)
+        charged = (end - self.granted) // self.unit * self.cost
+        self.send_window -= charged
+        self.stream_window -= charged
+        self.granted = end
+        return end
+
+    def wants_write(self):
+        return not self.closed and (bool(self.out) or self.at < self.grant())
+
+    def settled(self):
+        return self.settings_seen
+
+    def answered(self):
+        return True
+
+    def send(self, data):
+        try:
+            n = self.sock.send(data)
+        except BlockingIOError:
+            return 0
+        except OSError:
+            self.lost()
+            return 0
+        self.sent += n
+        return n
+
+    def on_write(self, now):
+        moved = 0
+        while not self.closed:
+            between = self.at % self.unit == 0
+            if self.out and between:
+                n = self.send(self.out)
+                del self.out[:n]
+            else:
+                end = self.grant()
+                if self.at >= end or self.holding:
+                    break
+                stop = self.at + self.unit - self.at % self.unit  # the end of a unit begun
+                if between:
+                    stop = min(end, self.at + max(1, PIECE // self.unit) * self.unit)
+                n = self.send(self.body[self.at:stop])
+                self.at += n
+            if not n:
+                break
+            moved += n
+        return moved
+
+    def on_data(self, data, now):
+        self.inbox += data
+        for kind, flags, ident, payload in take_frames(self.inbox):
+            self.on_frame(kind, flags, ident, payload)
+
+    def count(self, what):
+        self.seen[what] = self.seen.get(what, 0) + 1
+
+    def on_frame(self, kind, flags, ident, payload):
+        if kind == SETTINGS and not flags & ACK:
+            self.settings_seen = True
+            for at in range(0, len(payload) - 5, 6):
+                key, value = struct.unpack(">HI", payload[at:at + 6])
+                if key == 4:
+                    self.stream_window += value - self.initial
+                    self.initial = value
+            self.reply(frame(SETTINGS, ACK, 0))
+        elif kind == PING and not flags & ACK:
+            self.reply(frame(PING, ACK, 0, payload))
+        elif kind == WINDOW_UPDATE:
+            grant = struct.unpack(">I", payload)[0] & 0x7fffffff
+            if ident == 0:
+                self.send_window += grant
+            elif ident == 1:
+                self.stream_window += grant
+        elif kind == HEADERS:
+            self.count("answers " + status_of(payload))
+        elif kind == RST_STREAM:
+            code = struct.unpack(">I", payload)[0]
+            self.count(f"streams reset by the server, {ERRORS.get(code, code)}")
+        elif kind == GOAWAY:
+            code = struct.unpack(">I", payload[4:8])[0]
+            self.seen[f"connections sent GOAWAY {ERRORS.get(code, code)}"] = 1
+
+    def reply(self, data):
+        """Answers a frame of the server's: between two units, or at once
+        while the load holds its connections."""
+        self.out += data
+        if self.holding and self.at % self.unit == 0:
+            del self.out[:self.send(self.out)]
+
+    def report(self, out):
+        for what, n in self.seen.items():
+            out[what] = out.get(what, 0) + n
+        done = "connections that sent all" if self.at == len(self.body) and not self.out else "connections cut short"
+        out[done] = out.get(done, 0) + 1
+        out["connections still open"] = out.get("connections still open", 0) + (0 if self.closed else 1)
+
+
+def flood(count, head, body, unit, cost=0):
+    body = memoryview(body)
+    return [Flood(s, head, body, unit, cost) for s in connect_all(count)]
+
+
+def open_post():
+    """A POST stream (1) left open, without content-length."""
+    return frame(HEADERS, END_HEADERS, 1, request_block(None))
+
+
+def repeated(unit, size):
+    """`unit` repeated to about `size` bytes (once at least)."""
+    return unit * max(1, size // len(unit))
+
+
+def rows_body(size):
+    """A sharpe_ratio request of exactly `size` bytes: rows of
+    {"close":1xx.xx}, the last price padded with zeros to the length."""
+    head, tail = b'{"task":"forecast","model":"sharpe_ratio","symbol":"X","data":[', b"]}"
+    rows, length = [], len(head) + len(tail) - 1
+    while True:
+        row = b'{"close":%.2f}' % (100 + len(rows) * 7919 % 5000 / 100)
+        if length + len(row) + 1 > size:
+            break
+        rows.append(row)
+        length += len(row) + 1
+    rows[-1] = rows[-1][:-1] + b"0" * (size - length) + b"}"
+    return head + b",".join(rows) + tail
+
+
 CHUNKED_HEAD = b"POST /auth/register HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n" \
                b"Transfer-Encoding: chunked\r\n\r\n"
 
@@ -458,8 +670,52 @@ def build(load, args):
                 for s in connect_all(int(args[0]))]
     if load == "h2-window0":
         count, streams = int(args[0]), int(args[1])
+        window = int(args[2]) if len(args) > 2 else 0
         block = catalog_block()
-        return [H2(s, streams, lambda n: block, b"", True, window=0) for s in connect_all(count)]
+        return [H2(s, streams, lambda n: block, b"", True, window=window) for s in connect_all(count)]
+    if load == "h1-predict":
+        count, key, size = int(args[0]), args[1], int(args[2])
+        head = (f"POST /predict HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                f"Authorization: Bearer {key}\r\nContent-Length: {size}\r\n\r\n").encode()
+        body = rows_body(size)
+        return [H1(s, [head, body]) for s in connect_all(count)]
+    count = int(args[0])
+    if load == "h2-hpack-refs":
+        streams, refs = int(args[1]), PAD_INDEXED * int(args[2])
+        first = request_block(100) + b"\x40\x01a\x00" + refs  # `a:` into the table, as entry 62
+        body = b"".join(frame(HEADERS, END_HEADERS, 2 * n + 1, request_block(100) + refs) for n in range(1, streams))
+        return flood(count, frame(HEADERS, END_HEADERS, 1, first), body, len(body) // max(1, streams - 1))
+    if load == "h2-rapid-reset":
+        streams, block = int(args[1]), catalog_block()
+        body = b"".join(frame(HEADERS, END_STREAM | END_HEADERS, n, block) + frame(RST_STREAM, 0, n, struct.pack(">I", CANCEL))
+                        for n in range(1, 2 * streams, 2))
+        return flood(count, b"", body, len(body) // streams)
+    size = int(args[1])
+    if load == "h2-empty-data":
+        empty = frame(DATA, 0, 1)
+        return flood(count, open_post(), repeated(empty, size), len(empty))
+    if load == "h2-padded-data":
+        padded = frame(DATA, PADDED, 1, bytes([255]) + b"x" + bytes(255))
+        return flood(count, open_post(), repeated(padded, size), len(padded), cost=len(padded) - 9)
+    if load == "h2-continuation":
+        block = request_block(None) + b"\x00" + hpack_integer(len(PAD_NAME), 7, 0) + PAD_NAME
+        block += hpack_integer(len(PAD_VALUE), 7, 0) + PAD_VALUE
+
+        def fragmented(ident):
+            last = len(block) - 1
+            return frame(HEADERS, 0, ident, block[:1]) + b"".join(
+                frame(CONTINUATION, END_HEADERS if at == last else 0, ident, block[at:at + 1]) for at in range(1, len(block)))
+        streams = max(1, size // len(fragmented(1)))
+        body = b"".join(fragmented(2 * n + 1) for n in range(streams))
+        return flood(count, b"", body, len(body) // streams)
+    if load == "h2-priority":
+        def priority(n):  # stream 3 + 2n made to hang from the next one, every other time exclusively
+            parent = 3 + 2 * ((n + 1) % 100) | (0x80000000 if n % 2 else 0)
+            return frame(PRIORITY, 0, 3 + 2 * (n % 100), struct.pack(">IB", parent, 15))
+        return flood(count, open_post(), repeated(b"".join(priority(n) for n in range(100)), size), len(priority(0)))
+    if load == "h2-window-update":
+        pair = frame(WINDOW_UPDATE, 0, 0, struct.pack(">I", 1)) + frame(WINDOW_UPDATE, 0, 1, struct.pack(">I", 1))
+        return flood(count, open_post(), repeated(pair, size), len(pair) // 2)
     sys.exit(f"body_budget.py: unknown load {load}")
 
 
@@ -512,16 +768,23 @@ def run(conns, until):
 
 def main():
     started = time.monotonic()
-    conns, finishing = [], False
+    conns, finishing, longest, stall = [], False, LONGEST, STALL
     for load, args in loads():
         conns += build(load, args)
-        finishing = finishing or (load == "h2-upload" and args[4] == "finish")
+        # Requests sent whole wait for their answers.
+        whole = (load == "h2-upload" and args[4] == "finish") or (load == "h1-declared" and args[1] == args[2])
+        finishing = finishing or whole or load == "h1-predict"
+        if load == "h1-predict" or conns and isinstance(conns[-1], Flood):
+            longest = FLOOD_LONGEST
+        if load == "h1-predict":  # the server may think over the rows for a while before it answers
+            stall = FLOOD_LONGEST
+    print(f"opened after {time.monotonic() - started:.2f} s", flush=True)
 
     def ready(now, last_progress):
-        if now - started > LONGEST or now - last_progress > STALL:
+        if now - started > longest or now - last_progress > stall:
             return True
         if finishing:
-            return all(c.closed or all(s.done for s in c.streams.values()) for c in conns)
+            return all(c.closed or c.answered() for c in conns)
         return all(c.closed or (c.settled() and not c.wants_write()) for c in conns) and now - last_progress > 0.2
 
     selector, last_sent = run(conns, ready)
@@ -542,7 +805,7 @@ def main():
                 key.data.on_read(time.monotonic())
                 if key.data.closed:
                     selector.unregister(key.data.sock)
-    out = {}
+    out = {"bytes sent": sum(c.sent for c in conns)}
     for c in conns:
         c.report(out)
         c.sock.close()
