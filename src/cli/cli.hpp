@@ -34,8 +34,14 @@ struct PredictOptions {
 PredictOptions read_predict_options(const std::vector<std::string>& args);
 
 // The port after the first "--port" anywhere in args; 8080 when there is none
-// or its value does not read.
-std::uint16_t serve_port(const std::vector<std::string>& args);
+// or its value does not read. A value that does not read, or a "--port"
+// without one, gets a notice for the console that says which port is used
+// instead (empty otherwise), so that the fallback is never silent.
+struct ServePort {
+    std::uint16_t port;
+    std::string notice;
+};
+ServePort serve_port(const std::vector<std::string>& args);
 
 // One or more decimal digits after at most one "+", within `max`; none otherwise.
 std::optional<std::uint64_t> read_count(std::string_view text, std::uint64_t max);

@@ -1,5 +1,7 @@
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "cli/cli.hpp"
 #include "cli/console.hpp"
 #include "cli/serve_entry.hpp"
@@ -37,17 +39,20 @@ std::optional<std::uint64_t> read_count(std::string_view text, std::uint64_t max
     return value;
 }
 
-std::uint16_t serve_port(const std::vector<std::string>& args) {
+ServePort serve_port(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] != "--port") continue;
-        if (i + 1 < args.size()) {
-            if (auto port = read_count(args[i + 1], std::numeric_limits<std::uint16_t>::max())) {
-                return static_cast<std::uint16_t>(*port);
-            }
+        if (i + 1 == args.size()) {
+            return {default_port, fmt::format("[warning] --port has no value: using port {}", default_port)};
         }
-        return default_port;
+        if (auto port = read_count(args[i + 1], std::numeric_limits<std::uint16_t>::max())) {
+            return {static_cast<std::uint16_t>(*port), {}};
+        }
+        return {default_port,
+                fmt::format("[warning] --port value \"{}\" is not a port (a whole number from 0 to 65535): using port {}",
+                            args[i + 1], default_port)};
     }
-    return default_port;
+    return {default_port, {}};
 }
 
 PredictOptions read_predict_options(const std::vector<std::string>& args) {
@@ -99,7 +104,12 @@ int run_cli(Runtime& runtime, const std::vector<std::string>& args) {
         print_model_list();
         return 0;
     }
-    if (command == "serve") return run_serve(runtime, serve_port(args));
+    if (command == "serve") {
+        // Said before the service starts listening.
+        const ServePort chosen = serve_port(args);
+        if (!chosen.notice.empty()) write_error_line(chosen.notice);
+        return run_serve(runtime, chosen.port);
+    }
     if (command == "predict") return predict(args);
     // The error line comes before the help.
     write_error_line("Unknown command: " + command);

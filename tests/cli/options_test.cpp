@@ -44,7 +44,29 @@ TEST(ServePort, FirstPortOptionAnywhereAfterTheCommand) {
         {{"serve", "--port=9000"}, 8080},
     };
     for (const auto& [args, port] : cases) {
-        EXPECT_EQ(serve_port(args), port) << ::testing::PrintToString(args);
+        EXPECT_EQ(serve_port(args).port, port) << ::testing::PrintToString(args);
+    }
+}
+
+TEST(ServePort, AValueThatIsNotAPortIsSaidWithThePortUsed) {
+    using Args = std::vector<std::string>;
+    const std::pair<Args, const char*> cases[] = {
+        {{"serve", "--port", "70000x"},
+         "[warning] --port value \"70000x\" is not a port (a whole number from 0 to 65535): using port 8080"},
+        {{"serve", "--port", "70000"},
+         "[warning] --port value \"70000\" is not a port (a whole number from 0 to 65535): using port 8080"},
+        {{"serve", "--port", ""},
+         "[warning] --port value \"\" is not a port (a whole number from 0 to 65535): using port 8080"},
+        {{"serve", "--port", "bad", "--port", "9001"},
+         "[warning] --port value \"bad\" is not a port (a whole number from 0 to 65535): using port 8080"},
+        {{"serve", "--port"}, "[warning] --port has no value: using port 8080"},
+        // A port that reads, or none asked for, is served without a word.
+        {{"serve"}, ""},
+        {{"serve", "--port", "9000"}, ""},
+        {{"serve", "--port", "0"}, ""},
+    };
+    for (const auto& [args, notice] : cases) {
+        EXPECT_EQ(serve_port(args).notice, notice) << ::testing::PrintToString(args);
     }
 }
 

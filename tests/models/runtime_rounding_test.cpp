@@ -104,6 +104,40 @@ TEST(ZeroUpToRounding, SteadyReturnsAreNeitherCorrelatedNorRegressedAtTheirTermS
     EXPECT_NEAR((*b)[1] / 451760559.27555525, 1.0, 1e-6);
 }
 
+TEST(ZeroUpToRounding, SquaredDeviationsOfASteadyStretchLieOnTheConstantAtTheirTermScale) {
+    // Closes start * (1 + g)^t, each rounded on its own, then one move of
+    // 1 %: the squared deviations of the steady returns differ by rounding
+    // far below their own size, which a relative rank test alone reads as data.
+    for (double growth : {0.01, 0.005, 0.001, 0.02, -0.003}) {
+        for (std::size_t n : {10u, 30u, 252u}) {
+            Series closes;
+            for (std::size_t t = 0; t + 1 < n; ++t) closes.push_back(100.0 * std::pow(1.0 + growth, t));
+            closes.push_back(closes.back() * (1.01 + growth));
+            Series r;
+            for (std::size_t i = 1; i < n; ++i) r.push_back(closes[i] / closes[i - 1] - 1.0);
+            double m = 0.0;
+            for (double v : r) m += v;
+            m /= static_cast<double>(r.size());
+            Series lagged;
+            Series ahead;
+            for (std::size_t i = 0; i + 1 < r.size(); ++i) {
+                lagged.push_back((r[i] - m) * (r[i] - m));
+                ahead.push_back((r[i + 1] - m) * (r[i + 1] - m));
+            }
+            const Series terms{0.0, square_term_scale(lagged, return_term_scale(r))};
+            Expected<Series> b = ols_coefficients_skipping_redundant(linear_design_rows(lagged), ahead, terms);
+            ASSERT_TRUE(b.ok()) << b.error();
+            EXPECT_EQ((*b)[1], 0.0) << growth << " " << n;
+            EXPECT_NEAR((*b)[0] / mean(ahead), 1.0, 1e-13) << growth << " " << n;
+            // A genuine spread of a part in 1e6 of the squares is measured.
+            lagged[1] *= 1.0 + 1e-6;
+            b = ols_coefficients_skipping_redundant(linear_design_rows(lagged), ahead, terms);
+            ASSERT_TRUE(b.ok()) << b.error();
+            EXPECT_NE((*b)[1], 0.0) << growth << " " << n;
+        }
+    }
+}
+
 TEST(ZeroUpToRounding, StraightLinesHaveNoDickeyFullerVariance) {
     for (std::size_t n : {4, 8, 12, 25, 40, 50, 1000}) {
         for (double step : {1.0, 0.1, -3.7}) {

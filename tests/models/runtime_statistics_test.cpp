@@ -174,6 +174,43 @@ TEST(Statistics, OlsRankShortfallIsSingular) {
     EXPECT_TRUE(std::isnan((*nan)[1]));
 }
 
+TEST(Statistics, OlsSkippingRedundantFitsTheOtherColumns) {
+    // A combination of the columns before it gets 0; the rest is the fit
+    // without it. Reference: numpy.linalg.lstsq on [1, a].
+    Design rows;
+    Design without;
+    Series y;
+    for (int i = 0; i < 8; ++i) {
+        const double a = std::sin(0.7 * i);
+        rows.push_back({1.0, a, 3.0 * a - 2.0});
+        without.push_back({1.0, a});
+        y.push_back(a * a);
+    }
+    Expected<Series> skipped = ols_coefficients_skipping_redundant(rows, y, {});
+    ASSERT_TRUE(skipped.ok()) << skipped.error();
+    EXPECT_NEAR((*skipped)[0], 0.5127140148049343, 1e-13);
+    EXPECT_NEAR((*skipped)[1], -0.016580783454240453, 1e-13);
+    EXPECT_EQ((*skipped)[2], 0.0);
+
+    // A repeat ahead of a genuine column: that column takes the repeat's place
+    // in the factorisation and is fitted as if the repeat were not there.
+    const Design repeat_first{{1, 2, 0}, {1, 2, 1}, {1, 2, 2}, {1, 2, 3}, {1, 2, 4}};
+    Expected<Series> line = ols_coefficients_skipping_redundant(repeat_first, Series{3, 5, 7, 9, 11}, {});
+    ASSERT_TRUE(line.ok()) << line.error();
+    EXPECT_NEAR((*line)[0], 3.0, 1e-14);
+    EXPECT_EQ((*line)[1], 0.0);
+    EXPECT_NEAR((*line)[2], 2.0, 1e-14);
+
+    // Without a repeat it is ols_coefficients to the last digit, errors included.
+    const Design three{{1, 0, 1}, {1, 1, 0}, {1, 2, 1}, {1, 3, 5}, {1, 4, 2}};
+    const Series targets{1, 2, 2, 6, 4};
+    EXPECT_EQ(*ols_coefficients_skipping_redundant(three, targets, {}), *ols_coefficients(three, targets));
+    EXPECT_EQ(ols_coefficients_skipping_redundant(Design{{1, 2}, {1, 3}}, Series{1, 2}, {}).error(),
+              "need at least 2+1 observations for 2 regressors, got 2");
+    EXPECT_EQ(ols_coefficients_skipping_redundant(Design{}, Series{}, {}).error(),
+              "need at least 0+1 observations for 0 regressors, got 0");
+}
+
 TEST(Statistics, OlsRowsShorterThanTheFirstCountMissingEntriesAsZero) {
     Expected<Series> short_rows = ols_coefficients(Design{{1, 1}, {1}, {1, 2}, {1}}, Series{2, 1, 3, 1});
     Expected<Series> padded = ols_coefficients(Design{{1, 1}, {1, 0}, {1, 2}, {1, 0}}, Series{2, 1, 3, 1});

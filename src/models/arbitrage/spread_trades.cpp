@@ -60,8 +60,11 @@ ModelResult statistical_arbitrage(DataRows rows) {
 
     // Change of the spread on its previous level; a constant spread makes
     // this regression fail, which only means there is no reversion to time.
+    // So does the spread of an exact hedge, whose lagged levels vary by the
+    // rounding of their terms alone.
     const Series changes = first_differences(spread);
-    Expected<LinearFit> reversion = simple_linear_regression(std::span(spread).first(n - 1), changes);
+    Expected<LinearFit> reversion =
+        simple_linear_regression(std::span(spread).first(n - 1), changes, {terms, 2.0 * terms});
     const double half_life = reversion ? reversion_half_life(reversion->slope, 0.0) : std::nan("");
 
     ModelOutput out{{"model", "statistical_arbitrage"},

@@ -7,6 +7,7 @@
 
 #include "models/probability/probability_models.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 
 namespace vorak::models::probability {
@@ -31,7 +32,11 @@ Expected<ReversionFit> fit_reversion(DataRows rows) {
         fit.x.push_back(fit.r[i]);
         y.push_back(fit.r[i + 1] - fit.r[i]);
     }
-    auto coefficients = ols_coefficients(linear_design_rows(fit.x), y);
+    // Log returns equal up to their rounding (a steady stretch, also one that
+    // moves at its end) lie on the constant: no slope to estimate, b is 0 and
+    // a the mean change.
+    const Series terms{0.0, return_term_scale(fit.x)};
+    auto coefficients = ols_coefficients_skipping_redundant(linear_design_rows(fit.x), y, terms);
     if (!coefficients) return coefficients.failure();
     fit.a = (*coefficients)[0];
     fit.b = (*coefficients)[1];

@@ -21,6 +21,10 @@ double excess_return_term_scale(std::span<const double> excess, double rate) {
     return return_term_scale(excess) + std::fabs(rate);
 }
 
+double square_term_scale(std::span<const double> squares, double term_scale) {
+    return 2.0 * std::sqrt(largest_magnitude(squares)) * term_scale;
+}
+
 double line_term_scale(std::span<const double> x, std::span<const double> y, double slope, double intercept) {
     double scale = 0.0;
     const std::size_t n = std::min(x.size(), y.size());

@@ -22,6 +22,13 @@ double return_term_scale(std::span<const double> returns);
 // before the rate was taken off.
 double excess_return_term_scale(std::span<const double> excess, double rate);
 
+// The magnitude of the terms behind squares d * d of deviations rounded at
+// `term_scale` (return_term_scale for deviations of returns): a square moves
+// by about 2 |d| times the rounding of d, so the squares are rounded as terms
+// of 2 max |d| * term_scale are, far below term_scale when the deviations
+// are small.
+double square_term_scale(std::span<const double> squares, double term_scale);
+
 // The magnitude of the terms of the residuals y[i] - intercept - slope * x[i]
 // of a fitted line (over the common length): the largest
 // |y[i]| + |intercept| + |slope * x[i]|.

@@ -161,13 +161,14 @@ Expected<double> pearson_correlation(std::span<const double> x, std::span<const 
     return std::clamp(sxy / std::sqrt(sxx * syy), -1.0, 1.0);
 }
 
-Expected<Series> ols_coefficients(const Design& rows, std::span<const double> y,
-                                  std::span<const double> column_terms) {
-    const std::size_t n = rows.size();
-    const std::size_t k = n == 0 ? 0 : rows.front().size();
-    if (n == 0 || y.size() <= k || n != y.size()) return too_few_observations(k, y.size());
-    if (k == 0) return Series{};
+namespace {
 
+// What the solver does with a column that lies on the columns before it.
+enum class RankShortfall { fail, skip };
+
+// The design rows as k columns of n entries each.
+std::vector<Series> design_columns(const Design& rows, std::size_t k) {
+    const std::size_t n = rows.size();
     // A row shorter than the first counts its missing entries as 0 (it
     // carries no value for those regressors); entries past k are not used.
     std::vector<Series> columns(k, Series(n, 0.0));
@@ -175,11 +176,11 @@ Expected<Series> ols_coefficients(const Design& rows, std::span<const double> y,
         const std::size_t width = std::min(k, rows[r].size());
         for (std::size_t v = 0; v < width; ++v) columns[v][r] = rows[r][v];
     }
-    return least_squares_columns(std::move(columns), y, column_terms);
+    return columns;
 }
 
-Expected<Series> least_squares_columns(std::vector<Series> columns, std::span<const double> y,
-                                       std::span<const double> column_terms) {
+Expected<Series> solve_least_squares(std::vector<Series> columns, std::span<const double> y,
+                                     std::span<const double> column_terms, RankShortfall shortfall) {
     const std::size_t n = y.size();
     const std::size_t k = columns.size();
     if (n <= k) return too_few_observations(k, n);
@@ -219,16 +220,26 @@ Expected<Series> least_squares_columns(std::vector<Series> columns, std::span<co
     // Householder QR of the active columns, in their order; the reflections
     // are applied to a copy of y as they are formed, so that q holds Q'y.
     // y is unit-scaled too (by a power of two, undone on the coefficients), so
-    // that the products with it neither overflow nor underflow.
+    // that the products with it neither overflow nor underflow. A column
+    // skipped for its rank keeps the coefficient 0 and forms no reflection,
+    // so the next column takes its row of R.
     UnitScaled scaled_y = unit_scaled(y);
     Series& q = scaled_y.values;
-    Series diagonal(active.size(), 0.0);
-    for (std::size_t r = 0; r < active.size(); ++r) {
-        Series& v = columns[active[r]];
+    Series diagonal;
+    std::vector<std::size_t> kept;
+    diagonal.reserve(active.size());
+    kept.reserve(active.size());
+    for (std::size_t c = 0; c < active.size(); ++c) {
+        const std::size_t r = kept.size();
+        Series& v = columns[active[c]];
         const double norm = scaled_norm(std::span<const double>(v).subspan(r));
         const double alpha = v[r] > 0.0 ? -norm : norm;
-        if (std::fabs(alpha) <= column_tolerance[active[r]]) return ModelError{"singular matrix"};
-        diagonal[r] = alpha;
+        if (std::fabs(alpha) <= column_tolerance[active[c]]) {
+            if (shortfall == RankShortfall::fail) return ModelError{"singular matrix"};
+            continue;
+        }
+        diagonal.push_back(alpha);
+        kept.push_back(active[c]);
         // v becomes the reflector x - alpha e_r; its squared norm is
         // 2 * norm * (norm + |x_r|), formed without cancellation.
         const double v_norm2 = 2.0 * norm * (norm + std::fabs(v[r]));
@@ -240,22 +251,48 @@ Expected<Series> least_squares_columns(std::vector<Series> columns, std::span<co
             const double tau = 2.0 * dot / v_norm2;
             for (std::size_t i = r; i < n; ++i) x[i] -= tau * w[i];
         };
-        for (std::size_t c = r + 1; c < active.size(); ++c) reflect(columns[active[c]].data());
+        for (std::size_t later = c + 1; later < active.size(); ++later) reflect(columns[active[later]].data());
         reflect(q.data());
     }
 
     // Back substitution in R b = Q'y, then undo the column scaling.
-    Series scaled_b(active.size(), 0.0);
-    for (std::size_t r = active.size(); r-- > 0;) {
+    Series scaled_b(kept.size(), 0.0);
+    for (std::size_t r = kept.size(); r-- > 0;) {
         double s = q[r];
-        for (std::size_t c = r + 1; c < active.size(); ++c) s -= columns[active[c]][r] * scaled_b[c];
+        for (std::size_t c = r + 1; c < kept.size(); ++c) s -= columns[kept[c]][r] * scaled_b[c];
         scaled_b[r] = s / diagonal[r];
     }
     Series b(k, 0.0);
-    for (std::size_t r = 0; r < active.size(); ++r) {
-        b[active[r]] = std::ldexp(scaled_b[r] / scale[active[r]], scaled_y.exponent);
+    for (std::size_t r = 0; r < kept.size(); ++r) {
+        b[kept[r]] = std::ldexp(scaled_b[r] / scale[kept[r]], scaled_y.exponent);
     }
     return b;
+}
+
+Expected<Series> solve_design(const Design& rows, std::span<const double> y, std::span<const double> column_terms,
+                              RankShortfall shortfall) {
+    const std::size_t n = rows.size();
+    const std::size_t k = n == 0 ? 0 : rows.front().size();
+    if (n == 0 || y.size() <= k || n != y.size()) return too_few_observations(k, y.size());
+    if (k == 0) return Series{};
+    return solve_least_squares(design_columns(rows, k), y, column_terms, shortfall);
+}
+
+}  // namespace
+
+Expected<Series> ols_coefficients(const Design& rows, std::span<const double> y,
+                                  std::span<const double> column_terms) {
+    return solve_design(rows, y, column_terms, RankShortfall::fail);
+}
+
+Expected<Series> ols_coefficients_skipping_redundant(const Design& rows, std::span<const double> y,
+                                                     std::span<const double> column_terms) {
+    return solve_design(rows, y, column_terms, RankShortfall::skip);
+}
+
+Expected<Series> least_squares_columns(std::vector<Series> columns, std::span<const double> y,
+                                       std::span<const double> column_terms) {
+    return solve_least_squares(std::move(columns), y, column_terms, RankShortfall::fail);
 }
 
 double inverse_normal_cdf(double p) {

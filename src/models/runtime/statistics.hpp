@@ -58,6 +58,14 @@ Expected<double> pearson_correlation(std::span<const double> x, std::span<const 
 // no more than that rounding is a rank shortfall.
 Expected<Series> ols_coefficients(const Design& rows, std::span<const double> y,
                                   std::span<const double> column_terms = {});
+// The same fit for regressors a series makes of its own lagged or squared
+// values (autoregressions, ARCH). There a column that lies on the columns
+// before it within its rounding, as the lags of a steady stretch do, repeats
+// them: it has no effect of its own to estimate, so its coefficient is 0 and
+// the others are fitted without it (the fit on the constant alone where it
+// lies on the constant), in place of "singular matrix".
+Expected<Series> ols_coefficients_skipping_redundant(const Design& rows, std::span<const double> y,
+                                                     std::span<const double> column_terms);
 // The same solver for a design held as k columns of len(y) entries each, for
 // callers that build it by columns; the columns are consumed.
 Expected<Series> least_squares_columns(std::vector<Series> columns, std::span<const double> y,

@@ -5,18 +5,19 @@
 
 #include "models/runtime/caps.hpp"
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 #include "models/timeseries/timeseries_models.hpp"
 #include "models/timeseries/timeseries_shared.hpp"
 
 namespace vorak::models::timeseries {
 
-Expected<ArFit> ar_fit(std::span<const double> y, std::uint64_t p) {
+Expected<ArFit> ar_fit(std::span<const double> y, std::uint64_t p, double term_scale) {
     const std::size_t n = y.size();
     if (p >= n || n - p <= 1) return ModelError{"insufficient data"};
     const Design rows = lag_rows(y, p, p, n);
     const std::span<const double> targets = y.subspan(p);
-    auto coefficients = ols_coefficients(rows, targets);
+    auto coefficients = ols_coefficients_skipping_redundant(rows, targets, Series(p, term_scale));
     if (!coefficients) return coefficients.failure();
     const Series fitted = lag_rows_fitted_values(rows, *coefficients);
     double sum_sq = 0.0;
@@ -35,7 +36,7 @@ ModelResult arima(DataRows rows) {
     // Relative changes stand in for the first difference.
     auto returns = simple_returns(*close);
     if (!returns) return returns.failure();
-    auto fit = ar_fit(*returns, *p);
+    auto fit = ar_fit(*returns, *p, return_term_scale(*returns));
     if (!fit) return fit.failure();
     return ModelOutput{{"ar_coefficients", num_array(fit->coefficients)},
                        {"d", 1U},
@@ -57,11 +58,12 @@ ModelResult sarima(DataRows rows) {
     const std::vector<double>& y = *close;
     const std::size_t n = y.size();
     if (*s + *p + 1 >= n) return ModelError{"insufficient data for SARIMA"};
-    // The seasonal difference is the only differencing.
+    // The seasonal difference is the only differencing; each difference is
+    // rounded at the size of the closes it is taken from.
     Series w;
     w.reserve(n - *s);
     for (std::size_t t = *s; t < n; ++t) w.push_back(y[t] - y[t - *s]);
-    auto fit = ar_fit(w, *p);
+    auto fit = ar_fit(w, *p, largest_magnitude(y));
     if (!fit) return fit.failure();
     return ModelOutput{{"ar_coefficients", num_array(fit->coefficients)},
                        {"d", 1U},
@@ -100,8 +102,12 @@ ModelResult ma(DataRows rows) {
     const double mu = mean(r);
     double g0 = 0.0;
     double g1 = 0.0;
-    for (std::size_t t = 0; t < count; ++t) g0 += (r[t] - mu) * (r[t] - mu);
-    for (std::size_t t = 0; t + 1 < count; ++t) g1 += (r[t + 1] - mu) * (r[t] - mu);
+    // Returns equal up to their rounding deviate by noise alone: no
+    // autocorrelation to measure, as for exactly equal returns.
+    if (!returns_steady(r)) {
+        for (std::size_t t = 0; t < count; ++t) g0 += (r[t] - mu) * (r[t] - mu);
+        for (std::size_t t = 0; t + 1 < count; ++t) g1 += (r[t + 1] - mu) * (r[t] - mu);
+    }
     g0 /= static_cast<double>(count);
     g1 /= static_cast<double>(count);
     const double theta_hat = g0 > 0.0 ? ma1_theta_from_autocorrelation(g1 / g0) : 0.0;
@@ -124,12 +130,13 @@ ModelResult arma(DataRows rows) {
     const Series& r = *returns;
     const std::size_t count = r.size();
     const std::size_t first = std::max(*p, *q);
-    // Conditional least squares for the AR part; too few rows or a singular
-    // system leave the coefficients at zero.
+    // Conditional least squares for the AR part; too few rows leave the
+    // coefficients at zero, as a lag that repeats the earlier ones does.
     Series coefficients(*p, 0.0);
     if (count > first + *p) {
         const Design design = lag_rows(r, *p, first, count);
-        auto fit = ols_coefficients(design, std::span<const double>(r).subspan(first));
+        auto fit = ols_coefficients_skipping_redundant(design, std::span<const double>(r).subspan(first),
+                                                       Series(*p, return_term_scale(r)));
         if (fit) coefficients = std::move(*fit);
     }
     return ModelOutput{{"ar_coefficients", num_array(coefficients)},
@@ -173,7 +180,12 @@ ModelResult arimax(DataRows rows) {
     if (!e.empty()) {
         for (std::size_t t = *p; t < end; ++t) design[t - *p].push_back(e[t - *p]);
     }
-    auto coefficients = ols_coefficients(design, std::span<const double>(r).subspan(*p, end - *p));
+    // The lags of the returns, then the exogenous change, each rounded at
+    // the size of its ratio.
+    Series terms(*p, return_term_scale(r));
+    if (!e.empty()) terms.push_back(return_term_scale(e));
+    auto coefficients =
+        ols_coefficients_skipping_redundant(design, std::span<const double>(r).subspan(*p, end - *p), terms);
     if (!coefficients) return coefficients.failure();
     return ModelOutput{{"ar_order", *p},
                        {"coefficients", num_array(*coefficients)},

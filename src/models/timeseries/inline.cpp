@@ -22,7 +22,7 @@ ModelResult ar(DataRows rows) {
     if (!returns) return returns.failure();
     const std::size_t m = returns->size();
     if (m <= p + 1) return ModelError{"insufficient data for AR model"};
-    auto fit = ar_fit(*returns, p);
+    auto fit = ar_fit(*returns, p, return_term_scale(*returns));
     if (!fit) return fit.failure();
     return ModelOutput{{"coefficients", num_array(fit->coefficients)},
                        {"model", "ar"},

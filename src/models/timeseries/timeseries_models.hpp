@@ -32,7 +32,11 @@ struct ArFit {
     Series coefficients;  // lag 1 first
     double residual_variance;
 };
-Expected<ArFit> ar_fit(std::span<const double> y, std::uint64_t p);
+// Least squares of y[t] on its p lags, without intercept. term_scale is the
+// size of the terms each y was rounded at (return_term_scale for returns): a
+// lag that repeats the lags before it within that rounding, as the lags of a
+// steady stretch do, gets the coefficient 0.
+Expected<ArFit> ar_fit(std::span<const double> y, std::uint64_t p, double term_scale);
 ModelResult ma(DataRows rows);
 ModelResult arma(DataRows rows);
 ModelResult arima(DataRows rows);

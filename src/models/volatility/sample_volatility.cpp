@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "models/runtime/readers.hpp"
+#include "models/runtime/rounding.hpp"
 #include "models/runtime/statistics.hpp"
 #include "models/volatility/volatility_models.hpp"
 
@@ -23,10 +24,16 @@ ModelResult arch(DataRows rows) {
     // deviate by noise alone: their squared deviations are 0, as those of
     // exactly equal returns are, so the fit is that of a steady series.
     const Series e = returns_steady(*r) ? Series(r->size(), 0.0) : arch_squared_deviations(*r, mean(*r));
-    // Regress each squared deviation on the one before it.
+    // Regress each squared deviation on the one before it. Where the lagged
+    // squares are equal up to their rounding (a steady stretch, however it
+    // ends) they lie on the constant: there is no ARCH effect to estimate,
+    // and the fit on the constant alone leaves alpha 0 and omega the mean of
+    // the squares regressed.
     const std::span<const double> all(e);
     const std::size_t pairs = e.size() - 1;
-    auto coefficients = ols_coefficients(linear_design_rows(all.first(pairs)), all.last(pairs));
+    const std::span<const double> lagged = all.first(pairs);
+    const Series terms{0.0, square_term_scale(lagged, return_term_scale(*r))};
+    auto coefficients = ols_coefficients_skipping_redundant(linear_design_rows(lagged), all.last(pairs), terms);
     if (!coefficients) return coefficients.failure();
     const double c0 = (*coefficients)[0];
     const double c1 = (*coefficients)[1];
