@@ -25,32 +25,34 @@ void ServerBudget::give_back(std::size_t n) noexcept {
     if (n != 0) held_.fetch_sub(n);
 }
 
-bool MemoryAccount::charge(std::size_t n, bool overdraft) noexcept {
-    if (!within_cap(n)) return false;
-    const std::size_t needed = beyond_allowance(held_ + n);
-    if (needed > taken_) {
-        // A whole step when the budget has it, else just what is needed.
-        const std::size_t more = needed - taken_;
-        const std::size_t step = (more + kBudgetStep - 1) / kBudgetStep * kBudgetStep;
-        if (overdraft && budget_->take(step, overdraft)) {
-            taken_ += step;
-        } else if (budget_->take(more, overdraft)) {
-            taken_ += more;
-        } else {
-            return false;
-        }
+bool MemoryAccount::charge_beyond(std::size_t n, bool overdraft) noexcept {
+    const std::size_t more = beyond_allowance(held_ + n) - taken_;
+    // A whole step when the budget has it, else just what is needed.
+    const std::size_t step = (more + kBudgetStep - 1) / kBudgetStep * kBudgetStep;
+    if (overdraft && budget_->take(step, overdraft)) {
+        taken_ += step;
+    } else if (budget_->take(more, overdraft)) {
+        taken_ += more;
+    } else {
+        return false;
     }
     held_ += n;
     return true;
 }
 
-void MemoryAccount::release(std::size_t n) noexcept {
-    held_ -= std::min(n, held_);
-    // Within its allowance it keeps nothing of the budget; beyond, at most
-    // a step it has not used.
+void MemoryAccount::settle() noexcept {
+    // Beyond its allowance, or just below it (within an eighth of it),
+    // where it may soon need more again, it keeps a step it has not used,
+    // and gives back only once it has two; further below, it keeps nothing.
     const std::size_t needed = beyond_allowance(held_);
-    const std::size_t keep = needed == 0 ? 0 : needed + kBudgetStep;
-    if (taken_ > keep) {
+    const bool near = needed != 0 || held_ + std::min(kBudgetStep, allowance_ / 8) > allowance_;
+    if (!near) {
+        budget_->give_back(taken_);
+        taken_ = 0;
+        return;
+    }
+    const std::size_t keep = needed + kBudgetStep;
+    if (taken_ >= keep + kBudgetStep) {
         budget_->give_back(taken_ - keep);
         taken_ = keep;
     }

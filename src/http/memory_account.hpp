@@ -4,6 +4,7 @@
 // and the shedding of stalled holders when the server's budget is full.
 // Internal to src/http.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -52,8 +53,10 @@ private:
 // cap; what passes its allowance (the few KiB every connection has, which
 // the server's memory bound allows for) is taken from the server's budget.
 // The budget is shared by every loop, so the account takes from it a step
-// at a time and keeps what it has not used yet, as long as it holds more
-// than its allowance. Used on the connection's own loop only.
+// at a time for the charges that may pass it (the HTTP/2 library's, most of
+// all, a few on every request) and keeps a step or two unused while it
+// holds about its allowance or more; charges within what it has touch
+// nothing else. Used on the connection's own loop only.
 class MemoryAccount {
 public:
     // What the account takes from the budget at once, and keeps unused.
@@ -67,14 +70,26 @@ public:
 
     // Takes `n` bytes; false, with nothing taken, when the cap or the
     // server's budget (with `overdraft`, its overdraft) cannot give them.
-    bool charge(std::size_t n, bool overdraft = false) noexcept;
-    void release(std::size_t n) noexcept;
+    // Within what the account has already, nothing else is touched.
+    bool charge(std::size_t n, bool overdraft = false) noexcept {
+        if (!within_cap(n)) return false;
+        if (n > allowance_ + taken_ - held_) return charge_beyond(n, overdraft);
+        held_ += n;
+        return true;
+    }
+    void release(std::size_t n) noexcept {
+        held_ -= std::min(n, held_);
+        if (taken_ != 0) settle();
+    }
 
     std::size_t held() const noexcept { return held_; }
     // What it takes from the server's budget, and would give back.
     std::size_t charged() const noexcept { return taken_; }
 
 private:
+    bool charge_beyond(std::size_t n, bool overdraft) noexcept;
+    // Gives back what it has taken and no longer needs.
+    void settle() noexcept;
     bool within_cap(std::size_t n) const noexcept { return n <= cap_ - held_; }
     std::size_t beyond_allowance(std::size_t n) const noexcept { return n > allowance_ ? n - allowance_ : 0; }
 
@@ -82,7 +97,7 @@ private:
     std::size_t cap_;
     std::size_t allowance_;
     std::size_t held_ = 0;
-    std::size_t taken_ = 0;  // from the budget: what it holds beyond its allowance, and at most a step more
+    std::size_t taken_ = 0;  // from the budget: what it holds beyond its allowance, and at most two steps more
 };
 
 // Bytes of an account held for one thing (a buffer, a header list), handed
