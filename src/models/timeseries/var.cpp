@@ -66,11 +66,13 @@ ModelResult var(DataRows rows) {
     // on the current pair.
     const std::size_t k = m - p;
     const Design x = two_regressor_design_rows(r, q, 0, k);
-    // Both regressors are ratios less 1, rounded at the size of 1 + r.
+    // Both regressors are ratios less 1, rounded at the size of 1 + r. A
+    // lag that repeats the constant within that rounding (a steady stretch)
+    // has no effect of its own: it gets 0 and the equation is fitted on the rest.
     const Series terms{0.0, return_term_scale(std::span<const double>(r).first(k)),
                        return_term_scale(std::span<const double>(q).first(k))};
-    const auto return_fit = ols_coefficients(x, std::span<const double>(r).subspan(p, k), terms);
-    const auto volume_fit = ols_coefficients(x, std::span<const double>(q).subspan(p, k), terms);
+    const auto return_fit = ols_coefficients_skipping_redundant(x, std::span<const double>(r).subspan(p, k), terms);
+    const auto volume_fit = ols_coefficients_skipping_redundant(x, std::span<const double>(q).subspan(p, k), terms);
     return ModelOutput{{"equations", {{"return", equation(return_fit)}, {"volume", equation(volume_fit)}}},
                        {"model", "var"},
                        {"n_observations", static_cast<std::uint64_t>(m)},
