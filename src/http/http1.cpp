@@ -499,7 +499,7 @@ private:
 
         // The next request is not read until this one is answered, so the
         // answers keep the order of the requests.
-        context_->dispatch(std::move(request), [self = shared_from_this(), version, keep_alive](Response answer) {
+        context_->dispatch(this, std::move(request), [self = shared_from_this(), version, keep_alive](Response answer) {
             asio::post(self->stream_.get_executor(), [self, version, keep_alive, answer = std::move(answer)]() mutable {
                 self->send(std::move(answer), version, keep_alive);
             });

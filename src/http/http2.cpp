@@ -630,7 +630,7 @@ private:
         stream->request.body = stream->body.take();
         stream->request.body_too_large = stream->body.too_large();
         // The answer may come from any thread; it is sent from the loop.
-        context_->dispatch(std::move(stream->request), [self = shared_from_this(), id](Response answer) {
+        context_->dispatch(this, std::move(stream->request), [self = shared_from_this(), id](Response answer) {
             asio::post(self->socket_.get_executor(), [self, id, answer = std::move(answer)]() mutable {
                 self->respond(id, std::move(answer));
                 if (!self->closed_) self->grant_windows();

@@ -50,7 +50,8 @@ inline constexpr std::size_t kMaxConnectionBodyBytes = 8 * 1024 * 1024;
 // reset).
 inline constexpr std::size_t kMaxServerBodyBytes = 256 * 1024 * 1024;
 
-// Requests waiting for a worker; the next one is answered 503 at once.
+// Requests waiting for a worker; the next one is answered 503 at once,
+// unless a connection with more waiting gives up its newest for it.
 inline constexpr std::size_t kMaxQueuedRequests = 4096;
 
 // The timing limits of one server; tests shorten them.

@@ -111,7 +111,7 @@ namespace detail {
 
 Response server_busy() { return json_text_response(R"({"error":"Server busy; try again later"})", 503); }
 
-void ServerContext::dispatch(Request request, Reply reply) const {
+void ServerContext::dispatch(const void* owner, Request request, Reply reply) const {
     if (router_->answers_on_network_thread(request)) return router_->serve(std::move(request), std::move(reply));
     auto task = [router = router_, request = std::move(request), reply]() mutable {
         try {
@@ -120,7 +120,7 @@ void ServerContext::dispatch(Request request, Reply reply) const {
             reply(empty_response(500));
         }
     };
-    if (!pool_->try_post(std::move(task))) reply(server_busy());
+    if (!pool_->try_post(owner, std::move(task), [reply] { reply(server_busy()); })) reply(server_busy());
 }
 
 }  // namespace detail

@@ -37,9 +37,11 @@ public:
           budget_(budgets.server) {}
 
     // Runs the request's route where it belongs: on the network thread for
-    // the routes that say so, on the worker pool for every other; a full
-    // pool is answered 503 at once. The reply may come from any thread.
-    void dispatch(Request request, Reply reply) const;
+    // the routes that say so, on the worker pool for every other, queued
+    // for its connection `owner`; a request that finds the pool full is
+    // answered 503 at once (as is one given up for it). The reply may come
+    // from any thread.
+    void dispatch(const void* owner, Request request, Reply reply) const;
 
     const Timeouts& timeouts() const noexcept { return timeouts_; }
     const BodyBudgets& budgets() const noexcept { return budgets_; }
