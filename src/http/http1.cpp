@@ -206,6 +206,7 @@ private:
     // Between requests: the idle time-out until the next request's first byte.
     void await_request() {
         phase_ = Phase::idle;
+        account_.let_unused_go();
         if (buffer_.size() > 0) {
             stream_.expires_after(timeouts().request);
             return read_header();
@@ -568,6 +569,7 @@ private:
         let_request_go();
         answer_share_.resize(0);
         read_share_.resize(0);
+        account_.let_unused_go();
         beast::error_code ignored;
         stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
         stream_.close();
@@ -582,6 +584,7 @@ private:
         body_.release();
         buffer_.clear();
         shrink_read_buffer();
+        account_.let_unused_go();
         beast::error_code ignored;
         stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
         stream_.expires_after(std::min<std::chrono::milliseconds>(timeouts().request, kLinger));

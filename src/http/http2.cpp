@@ -578,6 +578,7 @@ private:
             self.let_answer_go(*stream);
         }
         self.streams_.erase(id);
+        if (self.streams_.empty()) self.account_.let_unused_go();
         return 0;
     }
 
@@ -720,7 +721,7 @@ private:
     // account, which goes again once a read would wait.
     void read() {
         boost::system::error_code ignored;
-        const bool fast = socket_.available(ignored) > kSmallRead && receiving_body();
+        const bool fast = receiving_body() && socket_.available(ignored) > kSmallRead;
         if (fast && !large_input_ && input_share_.resize(kReadChunk)) {
             large_input_.reset(new std::uint8_t[kReadChunk]);
         } else if (!fast && large_input_) {
@@ -762,6 +763,7 @@ private:
             self->output_.clear();
             if (self->output_.capacity() > kSmallRead && self->streams_.empty()) std::string().swap(self->output_);
             self->output_share_.resize(self->output_.capacity(), true);
+            if (self->streams_.empty()) self->account_.let_unused_go();
             if (ec) return self->close();
             self->last_activity_ = self->last_progress_ = Clock::now();
             self->send_pending();
@@ -818,6 +820,7 @@ private:
             std::string().swap(output_);
             output_share_.resize(0);
         }
+        account_.let_unused_go();
         boost::system::error_code ignored;
         timer_.cancel();
         socket_.shutdown(tcp::socket::shutdown_both, ignored);

@@ -29,7 +29,7 @@ bool MemoryAccount::charge_beyond(std::size_t n, bool overdraft) noexcept {
     const std::size_t more = beyond_allowance(held_ + n) - taken_;
     // A whole step when the budget has it, else just what is needed.
     const std::size_t step = (more + kBudgetStep - 1) / kBudgetStep * kBudgetStep;
-    if (overdraft && budget_->take(step, overdraft)) {
+    if (budget_->take(step, overdraft)) {
         taken_ += step;
     } else if (budget_->take(more, overdraft)) {
         taken_ += more;
@@ -41,28 +41,16 @@ bool MemoryAccount::charge_beyond(std::size_t n, bool overdraft) noexcept {
 }
 
 void MemoryAccount::settle() noexcept {
-    // Beyond its allowance, or just below it (within an eighth of it),
-    // where it may soon need more again, it keeps a step it has not used,
-    // and gives back only once it has two; further below, it keeps nothing.
-    const std::size_t needed = beyond_allowance(held_);
-    const bool near = needed != 0 || held_ + std::min(kBudgetStep, allowance_ / 8) > allowance_;
-    if (!near) {
-        budget_->give_back(taken_);
-        taken_ = 0;
-        return;
-    }
-    const std::size_t keep = needed + kBudgetStep;
-    if (taken_ >= keep + kBudgetStep) {
-        budget_->give_back(taken_ - keep);
-        taken_ = keep;
-    }
+    const std::size_t keep = beyond_allowance(held_) + kBudgetStep;
+    budget_->give_back(taken_ - keep);
+    taken_ = keep;
 }
 
-bool Share::resize(std::size_t n, bool overdraft) noexcept {
-    if (n > held_ && !account_->charge(n - held_, overdraft)) return false;
-    if (n < held_) account_->release(held_ - n);
-    held_ = n;
-    return true;
+void MemoryAccount::let_unused_go() noexcept {
+    const std::size_t needed = beyond_allowance(held_);
+    if (taken_ == needed) return;
+    budget_->give_back(taken_ - needed);
+    taken_ = needed;
 }
 
 void Ledger::enrol(Holder& holder) {

@@ -54,9 +54,9 @@ private:
 // the server's memory bound allows for) is taken from the server's budget.
 // The budget is shared by every loop, so the account takes from it a step
 // at a time for the charges that may pass it (the HTTP/2 library's, most of
-// all, a few on every request) and keeps a step or two unused while it
-// holds about its allowance or more; charges within what it has touch
-// nothing else. Used on the connection's own loop only.
+// all, a few on every request) and keeps up to two steps unused until its
+// connection has nothing under way; charges and releases within what it
+// has touch nothing else. Used on the connection's own loop only.
 class MemoryAccount {
 public:
     // What the account takes from the budget at once, and keeps unused.
@@ -79,8 +79,11 @@ public:
     }
     void release(std::size_t n) noexcept {
         held_ -= std::min(n, held_);
-        if (taken_ != 0) settle();
+        if (taken_ >= beyond_allowance(held_) + 2 * kBudgetStep) settle();
     }
+    // The connection has nothing under way: what it took and does not
+    // hold goes back.
+    void let_unused_go() noexcept;
 
     std::size_t held() const noexcept { return held_; }
     // What it takes from the server's budget, and would give back.
@@ -88,7 +91,7 @@ public:
 
 private:
     bool charge_beyond(std::size_t n, bool overdraft) noexcept;
-    // Gives back what it has taken and no longer needs.
+    // Gives back all but a step of what it has taken and does not hold.
     void settle() noexcept;
     bool within_cap(std::size_t n) const noexcept { return n <= cap_ - held_; }
     std::size_t beyond_allowance(std::size_t n) const noexcept { return n > allowance_ ? n - allowance_ : 0; }
@@ -97,7 +100,7 @@ private:
     std::size_t cap_;
     std::size_t allowance_;
     std::size_t held_ = 0;
-    std::size_t taken_ = 0;  // from the budget: what it holds beyond its allowance, and at most two steps more
+    std::size_t taken_ = 0;  // from the budget: what it holds beyond its allowance, and up to two steps more
 };
 
 // Bytes of an account held for one thing (a buffer, a header list), handed
@@ -111,7 +114,12 @@ public:
 
     // Holds exactly `n` bytes; false, with nothing changed, when the
     // account cannot give the growth.
-    bool resize(std::size_t n, bool overdraft = false) noexcept;
+    bool resize(std::size_t n, bool overdraft = false) noexcept {
+        if (n > held_ && !account_->charge(n - held_, overdraft)) return false;
+        if (n < held_) account_->release(held_ - n);
+        held_ = n;
+        return true;
+    }
     std::size_t size() const noexcept { return held_; }
 
 private:
