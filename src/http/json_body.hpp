@@ -6,10 +6,12 @@
 //   const auto& record = std::get<0>(body);
 //
 // read_json_request applies the body rules in their order (415, 413, then
-// 400 / 422 from the record reader); parse_json_body is the last step alone,
+// 400 / 422 from the record reader, or 503 when the server's budget cannot
+// hold what the reading makes); parse_json_body is the last step alone,
 // for a route that checks something of its own between the length and the
 // reading (the webhook's signature).
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +21,7 @@
 
 #include "http/body.hpp"
 #include "http/message.hpp"
+#include "http/work_memory.hpp"
 #include "json/record.hpp"
 #include "json/writer.hpp"
 
@@ -41,11 +44,17 @@ inline Response body_fault(const json::JsonReadError& error) {
     return text_response(422, "Failed to deserialize the JSON body into the target type: " + error.text());
 }
 
+// In a handler's run, a reading that the server's budget cannot hold waits
+// for room, or is answered 503 (work_memory.hpp).
 template <class T>
 BodyOr<T> parse_json_body(std::string_view body) {
-    auto result = json::read_json_body<T>(body);
-    if (!result) return body_fault(result.error());
-    return std::move(result).value();
+    std::optional<json::ReadResult<T>> result;
+    auto busy = read_within_budget(body.size(), [&](const bool* stop) {
+        result.emplace(json::read_json_body<T>(body, stop));
+    });
+    if (busy) return std::move(*busy);
+    if (!*result) return body_fault(result->error());
+    return std::move(*result).value();
 }
 
 template <class T>

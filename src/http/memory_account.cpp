@@ -7,9 +7,8 @@
 
 namespace vorak::http::detail {
 
-bool ServerBudget::take(std::size_t n, bool overdraft) noexcept {
+bool ServerBudget::take_within(std::size_t n, std::size_t limit) noexcept {
     if (n == 0) return true;
-    const std::size_t limit = overdraft ? limit_ + kOverdraftBytes : limit_;
     std::size_t held = held_.load();
     do {
         if (n > limit - std::min(held, limit)) return false;

@@ -18,35 +18,53 @@ namespace vorak::http::detail {
 
 using Clock = std::chrono::steady_clock;
 
-// The bytes all accounts of one server hold beyond their allowances. A
+// The bytes all accounts of one server hold beyond their allowances, and
+// what handlers make of requests on the workers (work_memory.hpp). A
 // charge is refused once it would pass the limit; charges that cannot be
 // refused without breaking a session (the HTTP/2 library's own, an answer
-// already made) may pass it by a small overdraft shared by the server.
+// already made) or a run (a model's working copies) may pass it by a small
+// overdraft shared by the server. While handlers' work wants room, the
+// accounts may take only the limit less a quarter, kept for that work, so
+// that arriving bodies never starve the runs that would free theirs.
 class ServerBudget {
 public:
     static constexpr std::size_t kOverdraftBytes = 16 * 1024 * 1024;
 
     explicit ServerBudget(std::size_t limit) noexcept : limit_(limit) {}
 
-    bool take(std::size_t n, bool overdraft) noexcept;
+    // For the accounts.
+    bool take(std::size_t n, bool overdraft) noexcept { return take_within(n, overdraft ? overdrawn() : accounts_limit()); }
+    // For handlers' work, which may use the whole limit.
+    bool take_work(std::size_t n, bool overdraft) noexcept { return take_within(n, overdraft ? overdrawn() : limit_); }
     void give_back(std::size_t n) noexcept;
 
+    std::size_t limit() const noexcept { return limit_; }
     std::size_t held() const noexcept { return held_.load(); }
     std::size_t peak() const noexcept { return peak_.load(std::memory_order_relaxed); }
-    // Room asked for by requests that wait for it; shedding goes on until
-    // the budget has it.
+    // Room asked for by requests that wait for it (by handlers' work,
+    // want_work); shedding goes on until the budget has it.
     void want(std::size_t n) noexcept { wanted_.fetch_add(n); }
     void unwant(std::size_t n) noexcept { wanted_.fetch_sub(n); }
+    void want_work(std::size_t n) noexcept { work_wanted_.fetch_add(n); }
+    void unwant_work(std::size_t n) noexcept { work_wanted_.fetch_sub(n); }
     // Whether, with `freeing` bytes about to be given back, it has that room.
     bool has_room_wanted(std::size_t freeing = 0) const noexcept {
-        return held() + wanted_.load() <= limit_ + freeing;
+        const std::size_t held_then = held() + wanted_.load();
+        return held_then <= accounts_limit() + freeing && held_then + work_wanted_.load() <= limit_ + freeing;
     }
+    // Whether handlers' work could take `n` bytes now.
+    bool has_room_for_work(std::size_t n) const noexcept { return held() + n <= limit_; }
 
 private:
+    bool take_within(std::size_t n, std::size_t limit) noexcept;
+    std::size_t overdrawn() const noexcept { return limit_ + kOverdraftBytes; }
+    std::size_t accounts_limit() const noexcept { return work_wanted_.load() != 0 ? limit_ - limit_ / 4 : limit_; }
+
     const std::size_t limit_;
     std::atomic<std::size_t> held_{0};
     std::atomic<std::size_t> peak_{0};
     std::atomic<std::size_t> wanted_{0};
+    std::atomic<std::size_t> work_wanted_{0};
 };
 
 // One connection's account: everything it holds counts in it, up to its

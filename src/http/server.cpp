@@ -23,6 +23,7 @@
 #include "http/memory.hpp"
 #include "http/sessions.hpp"
 #include "http/trimmer.hpp"
+#include "http/work_memory.hpp"
 
 namespace vorak::http {
 
@@ -113,7 +114,10 @@ Response server_busy() { return json_text_response(R"({"error":"Server busy; try
 
 void ServerContext::dispatch(const void* owner, Request request, Reply reply) const {
     if (router_->answers_on_network_thread(request)) return router_->serve(std::move(request), std::move(reply));
-    auto task = [router = router_, request = std::move(request), reply]() mutable {
+    // The reply holds the connection, and the connection this context.
+    auto task = [this, router = router_, request = std::move(request), reply]() mutable {
+        // What the handler makes of the request counts in the budget.
+        WorkMeter meter(budget_, this);
         try {
             router->serve(std::move(request), reply);
         } catch (const std::exception&) {

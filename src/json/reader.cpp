@@ -474,6 +474,7 @@ bool Reader::next_key_appending(bool& first, std::string& pool) { return key_pha
 
 template <bool Decode>
 bool Reader::key_phase(bool& first, std::string* key) {
+    stop_if_asked();
     int c = peek_token();
     if (c == '}') return false;
     if (c == ',' && !first) {
@@ -510,6 +511,7 @@ void Reader::read_colon() {
 }
 
 bool Reader::next_element(bool& first) {
+    stop_if_asked();
     int c = peek_token();
     if (c == ']') return false;
     if (c == ',' && !first) {

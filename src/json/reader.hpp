@@ -34,6 +34,12 @@ struct ReadFault {
     std::vector<PathSegment> reversed_path;
 };
 
+// A reading stopped by its caller (see Reader's `stop`), not a fault of the
+// text: `offset` bytes had been taken.
+struct ReadStopped {
+    std::size_t offset;
+};
+
 // A JSON number as read: the kinds stay apart.
 struct Number {
     enum class Kind { unsigned_integer, signed_integer, floating };
@@ -48,8 +54,11 @@ inline constexpr int depth_budget = 128;
 
 class Reader {
 public:
-    Reader(std::string_view input, ReadMode mode) noexcept
-        : begin_(input.data()), p_(input.data()), end_(input.data() + input.size()), mode_(mode) {}
+    // While `*stop` is set (by the caller, from an allocation on the same
+    // thread), the reading throws ReadStopped at its next array element or
+    // object member, so that what it built is freed.
+    Reader(std::string_view input, ReadMode mode, const bool* stop = nullptr) noexcept
+        : begin_(input.data()), p_(input.data()), end_(input.data() + input.size()), mode_(mode), stop_(stop) {}
 
     ReadMode mode() const noexcept { return mode_; }
 
@@ -177,11 +186,16 @@ private:
     void escape(std::string* out);
     unsigned hex_escape();
     [[noreturn]] void fail_at(std::size_t offset, ErrorCategory category, std::string message) const;
+    // Every element and member passes here: a tree grows by no other way.
+    void stop_if_asked() const {
+        if (stop_ != nullptr && *stop_) throw ReadStopped{offset()};
+    }
 
     const char* begin_;
     const char* p_;
     const char* end_;
     ReadMode mode_;
+    const bool* stop_;
     int remaining_depth_ = depth_budget;
 };
 

@@ -178,9 +178,10 @@ private:
     std::variant<T, JsonReadError> state_;
 };
 
+// A reading stopped through `stop` (Reader) leaves as ReadStopped.
 template <class T>
-ReadResult<T> read_json(std::string_view input, ReadMode mode) {
-    Reader reader(input, mode);
+ReadResult<T> read_json(std::string_view input, ReadMode mode, const bool* stop = nullptr) {
+    Reader reader(input, mode, stop);
     T value{};
     try {
         ValueReader<T>::read(reader, value);
@@ -201,8 +202,8 @@ ReadResult<T> read_json_text(std::string_view text) {
 // An HTTP request body: its first value, whatever follows; decoded texts
 // must be valid UTF-8, and faults carry the path of the member concerned.
 template <class T>
-ReadResult<T> read_json_body(std::string_view body) {
-    return read_json<T>(body, ReadMode::body);
+ReadResult<T> read_json_body(std::string_view body, const bool* stop = nullptr) {
+    return read_json<T>(body, ReadMode::body, stop);
 }
 
 }  // namespace vorak::json
