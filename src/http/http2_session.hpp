@@ -68,6 +68,7 @@ struct Stream {
     Clock::time_point began;
     Clock::time_point last_progress;  // its last bytes received or sent
     Request request;
+    std::shared_ptr<std::atomic<bool>> given_up;  // by its client, while its handler had not begun
     BodyBuffer body;
     Share headers;  // its header list, until answered
     Share answer;   // its answer, until sent

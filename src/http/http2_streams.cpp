@@ -137,6 +137,8 @@ void Http2Session::dispatch(std::int32_t id) {
     if (stream->headers_too_large) return respond(id, empty_response(431));
     stream->request.body = stream->body.take();
     stream->request.body_too_large = stream->body.too_large();
+    // Held in the stream's own record (kStreamBytes has room for it).
+    stream->given_up = std::make_shared<std::atomic<bool>>(false);
     // The answer may come from any thread; it is sent from the loop.
     context_->dispatch(this, std::move(stream->request), [self = shared_from_this(), id](Response answer) {
         asio::post(self->socket_.get_executor(), [self, id, answer = std::move(answer)]() mutable {
@@ -145,7 +147,7 @@ void Http2Session::dispatch(std::int32_t id) {
             self->send_pending();
             self->arm_timer();
         });
-    });
+    }, stream->given_up);
 }
 
 void Http2Session::respond(std::int32_t id, Response answer) {
@@ -207,6 +209,7 @@ void Http2Session::let_answer_go(Stream& stream) {
 int Http2Session::on_stream_close(nghttp2_session*, std::int32_t id, std::uint32_t, void* user_data) {
     auto& self = self_of(user_data);
     if (Stream* stream = self.stream(id)) {
+        if (stream->given_up) stream->given_up->store(true);
         self.release(*stream);
         self.let_answer_go(*stream);
     }

@@ -112,10 +112,12 @@ namespace detail {
 
 Response server_busy() { return json_text_response(R"({"error":"Server busy; try again later"})", 503); }
 
-void ServerContext::dispatch(const void* owner, Request request, Reply reply) const {
+void ServerContext::dispatch(const void* owner, Request request, Reply reply,
+                             std::shared_ptr<const std::atomic<bool>> given_up) const {
     if (router_->answers_on_network_thread(request)) return router_->serve(std::move(request), std::move(reply));
     // The reply holds the connection, and the connection this context.
-    auto task = [this, router = router_, request = std::move(request), reply]() mutable {
+    auto task = [this, router = router_, request = std::move(request), reply, given_up = std::move(given_up)]() mutable {
+        if (given_up && given_up->load()) return;
         // What the handler makes of the request counts in the budget.
         WorkMeter meter(budget_, this);
         try {

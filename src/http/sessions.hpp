@@ -3,6 +3,7 @@
 // connections of one server share. Internal to src/http.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,7 +42,10 @@ public:
     // for its connection `owner`; a request that finds the pool full is
     // answered 503 at once (as is one given up for it). The reply may come
     // from any thread.
-    void dispatch(const void* owner, Request request, Reply reply) const;
+    // A request whose `given_up` is set by the time a worker takes it (its
+    // client reset the stream) is not run.
+    void dispatch(const void* owner, Request request, Reply reply,
+                  std::shared_ptr<const std::atomic<bool>> given_up = {}) const;
 
     const Timeouts& timeouts() const noexcept { return timeouts_; }
     const BodyBudgets& budgets() const noexcept { return budgets_; }

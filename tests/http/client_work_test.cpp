@@ -188,5 +188,37 @@ TEST(ClientWork, StreamsResetAtOnceAreNotWorkedOn) {
     EXPECT_LE(counting.runs->load(), 1 + static_cast<int>(flood.size() / 4096) + 1);
 }
 
+// A stream its client resets while its request waits for a worker is not
+// run when a worker takes it.
+TEST(ClientWork, StreamResetWhileQueuedIsNotRun) {
+    auto runs = std::make_shared<std::atomic<int>>(0);
+    auto open = std::make_shared<std::atomic<bool>>(false);
+    Router router;
+    router.merge({{{"GET", "/", [runs](Request&) {
+                       ++*runs;
+                       return text_response(200, "ok");
+                   }},
+                   {"GET", "/wait", [open](Request&) {
+                        while (!open->load()) std::this_thread::sleep_for(1ms);
+                        return text_response(200, "ok");
+                    }}},
+                  {}});
+    RunningServer server(std::move(router), {}, {}, 1);
+    RawClient client(server.port());
+    const std::string wait_path = {0x04, 0x05, '/', 'w', 'a', 'i', 't'};
+    std::string block = fields(false, 0, false);
+    block[2] = wait_path[0];
+    block.insert(3, wait_path.substr(1));
+    client.send(kPreface + frame(kHeaders, kEndHeaders | kEndStream, 1, block));
+    std::this_thread::sleep_for(100ms);
+    client.send(frame(kHeaders, kEndHeaders | kEndStream, 3, fields(false, 0, false)));
+    std::this_thread::sleep_for(100ms);
+    client.send(frame(kRstStream, 0, 3, word(0x8)));
+    std::this_thread::sleep_for(100ms);
+    open->store(true);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(runs->load(), 0);
+}
+
 }  // namespace
 }  // namespace vorak::http
