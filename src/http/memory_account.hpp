@@ -71,10 +71,11 @@ private:
 // cap; what passes its allowance (the few KiB every connection has, which
 // the server's memory bound allows for) is taken from the server's budget.
 // The budget is shared by every loop, so the account takes from it a step
-// at a time for the charges that may pass it (the HTTP/2 library's, most of
-// all, a few on every request) and keeps up to two steps unused until its
-// connection has nothing under way; charges and releases within what it
-// has touch nothing else. Used on the connection's own loop only.
+// at a time (just what it needs when the budget has no whole step left) and
+// keeps up to two steps unused until its connection has nothing under way:
+// the HTTP/2 library's few allocations on every request, and charges and
+// releases like them, touch nothing shared. Used on the connection's own
+// loop only.
 class MemoryAccount {
 public:
     // What the account takes from the budget at once, and keeps unused.
